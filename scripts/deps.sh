@@ -1,0 +1,37 @@
+# Installs the Debian packages that building, running and testing need, when any is missing.
+# Sourced by scripts/run and scripts/test.
+QV_PACKAGES=(
+  cmake g++ clang make pkg-config git
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
+  fonts-liberation fonts-dejavu-core
+  python3 python3-pil
+  xvfb xauth
+)
+
+qv_install_deps() {
+  local missing=()
+  local p
+  for p in "${QV_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds one build folder: qv_build DIR [cmake options...]
+qv_build() {
+  local dir=$1
+  shift
+  cmake -S "$QV_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
