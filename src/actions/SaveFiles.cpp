@@ -1,0 +1,5 @@
+#include "actions/SaveFiles.h"
+
+#include "ui/frmMainForm.h"
+
+void SaveSelectedFiles(frmMainForm&) {}

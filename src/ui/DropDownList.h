@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QComboBox>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A drop-down list whose entry can only be chosen from the list. Selecting an entry, by the
+// user or by SetSelectedIndex, runs onClick once before the call returns. Adding entries never
+// selects one by itself.
+class DropDownList : public QComboBox {
+    Q_OBJECT
+public:
+    DropDownList(QWidget* parent, const char* name, int left, int top, int width);
+
+    void Clear();
+    void AddItem(const std::string& text);
+    int Count() const { return count(); }
+    std::string Text(int i) const;
+    void SetItemData(int i, int data);
+    int ItemData(int i) const;
+    int SelectedIndex() const { return currentIndex(); }
+    void SetSelectedIndex(int i);
+
+    std::function<void()> onClick;
+
+private:
+    bool fromCode_ = false;
+};

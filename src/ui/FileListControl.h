@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QListView>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileListModel;
+
+// The file list: all ordinary, non-hidden files of one folder, sorted by name, with extended
+// selection (click, Shift-click, Ctrl-click). Names are kept as their exact bytes and decoded
+// only for display.
+//
+// Every change of a file's selection runs onClick once before the changing call returns: each
+// SetSelected call, and each selection the user makes. The control keeps running totals of the
+// selection so that a handler can ask about it in constant time.
+class FileListControl : public QListView {
+    Q_OBJECT
+public:
+    FileListControl(QWidget* parent, const char* name, int left, int top, int width, int height);
+    ~FileListControl() override;
+
+    // Lists the files of folder with none selected. Returns false, with an empty list, when
+    // the folder cannot be read; Error() then says why.
+    bool SetFolder(const std::filesystem::path& folder);
+    const std::filesystem::path& Folder() const { return folder_; }
+    const std::string& Error() const { return error_; }
+
+    int Count() const { return static_cast<int>(names_.size()); }
+    const std::string& Name(int i) const { return names_[static_cast<size_t>(i)]; }
+    bool IsSelected(int i) const { return selected_[static_cast<size_t>(i)] != 0; }
+    void SetSelected(int i, bool selected);
+
+    // Running totals: how many files are selected, and the one selected file when exactly
+    // one is (-1 otherwise).
+    int SelectedCount() const { return selectedCount_; }
+    int SingleSelectedIndex() const;
+    // Names that contain the marker text are counted apart: how many of them are selected.
+    void SetMarker(const std::string& marker);
+    bool IsMarked(int i) const { return marked_[static_cast<size_t>(i)] != 0; }
+    int SelectedMarkedCount() const { return selectedMarked_; }
+
+    void SetTop(int top) { move(x(), top); }
+    void SetHeight(int height) { resize(width(), height); }
+
+    std::function<void()> onClick;
+    std::function<void()> onDoubleClick;
+
+private:
+    void ApplyChange(size_t i, bool selected);
+    void ScheduleViewSync();
+    void SyncView();
+    void OnViewSelectionChanged(const class QItemSelection& selected,
+                                const class QItemSelection& deselected);
+    void Remark();
+
+    std::unique_ptr<FileListModel> model_;
+    std::filesystem::path folder_;
+    std::string error_;
+    std::vector<std::string> names_;
+    std::vector<uint8_t> selected_;
+    std::vector<uint8_t> marked_;
+    std::string marker_;
+    int selectedCount_ = 0;
+    int64_t selectedIndexSum_ = 0;
+    int selectedMarked_ = 0;
+    bool syncing_ = false;
+    bool syncPending_ = false;
+};

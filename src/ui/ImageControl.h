@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLabel>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// An image control: shows a picture at its natural size and takes that size. Without a
+// picture it is transparent but still receives the pointer and clicks. Pictures are loaded
+// from their files each time they are set.
+class ImageControl : public QLabel {
+    Q_OBJECT
+public:
+    ImageControl(QWidget* parent, const char* name, int left, int top, int width, int height);
+
+    // Loads a picture file (native path). On failure the control becomes empty and false is
+    // returned; its size is then kept.
+    bool LoadPicture(const std::string& path);
+    // Removes the picture.
+    void ClearPicture();
+    // The path last given to LoadPicture (empty when none), and whether it loaded.
+    const std::string& PicturePath() const { return picturePath_; }
+    bool HasPicture() const { return hasPicture_; }
+
+    void Move(int left, int top) { move(left, top); }
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+
+    std::function<void()> onMouseMove;
+    std::function<void()> onClick;
+    // Runs when an assistive technology triggers the control's press action.
+    std::function<void()> onPress;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    std::string picturePath_;
+    bool hasPicture_ = false;
+    bool pressed_ = false;
+};
