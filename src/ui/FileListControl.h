@@ -49,6 +49,10 @@ public:
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
 
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void ApplyChange(size_t i, bool selected);
     void ScheduleViewSync();

@@ -40,6 +40,8 @@ public:
     // Background picture of the client area (native path of the file last loaded).
     bool LoadBackground(const std::string& path);
     const std::string& BackgroundPath() const { return backgroundPath_; }
+    // Brings the hover overlay above every picture and label; lists stay above it.
+    void BringOverlayToFront();
     // The native window handle handed to the shell.
     uintptr_t Handle() { return static_cast<uintptr_t>(winId()); }
 
@@ -76,6 +78,7 @@ protected:
 private:
     void CreateControls();
     void AttachHandlers();
+    void RaiseListControls();
 
     ExecModalRunner execModals_;
     QPixmap background_;

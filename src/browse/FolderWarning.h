@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+class frmMainForm;
+
+// Tells the user that a folder of the disc cannot be read (a disc taken out, a wrong folder
+// in the disc's settings); the view then goes on with an empty list.
+void WarnUnreadableFolder(frmMainForm& f, const std::string& folder, const std::string& reason);

@@ -1,0 +1,59 @@
+#include "ui/ButtonDispatch.h"
+
+#include "actions/HelpAndLinks.h"
+#include "actions/OpenFiles.h"
+#include "actions/SaveFiles.h"
+#include "browse/FileSelection.h"
+#include "ui/DiscFiles.h"
+#include "ui/Geometry.h"
+#include "ui/Views.h"
+#include "ui/frmMainForm.h"
+
+void DispatchButtonClick(frmMainForm& f) {
+    AppState& s = f.state;
+    for (size_t n = 0; n < 8; ++n)
+        LoadDiscPicture(s, f.imgOka[n], DiscPath(s, "buttons\\" + s.SectionImages[n]));
+    LoadDiscPicture(s, f.imgHelp, DiscPath(s, "buttons\\btn_help.gif"));
+    LoadDiscPicture(s, f.imgHome, DiscPath(s, "buttons\\btn_home.gif"));
+    if (Shown(f.imgOka[8]))
+        LoadDiscPicture(s, f.imgOka[8], DiscPath(s, "buttons\\" + s.SectionImages[8]));
+
+    if (!s.AtHome)
+        ResetOpenInstallButton(f);
+
+    const int16_t code = s.HoverCode;
+    if (code >= 0 && code <= 8) {
+        const size_t n = static_cast<size_t>(code);
+        if (n < s.HoverImages.size())
+            LoadDiscPicture(s, f.imgOka[n], s.HoverImages[n]);
+        s.CurrentHeading = s.SectionHeadings[n];
+        const std::string id = "Oka_" + std::to_string(code + 1);
+        if (code == 8 && s.ShowCustomItems == 1)
+            ShowCustomSection(f, id);
+        else
+            ShowSection(f, id);
+        return;
+    }
+    switch (code) {
+    case 9:
+        f.close();
+        break;
+    case 10:
+        ShowHelp(f);
+        break;
+    case 11:
+        if (s.CurrentSection == "Oka_9" && s.ShowCustomItems == 1)
+            OpenCustomEntry(f);
+        else
+            OpenSelectedFiles(f);
+        break;
+    case 12:
+        SaveSelectedFiles(f);
+        break;
+    case 13:
+        ShowHome(f);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,56 @@
+#include "ui/DropDownList.h"
+
+#include <QSignalBlocker>
+
+namespace {
+// The exact bytes of an entry; the shown text is decoded from them.
+constexpr int kBytesRole = Qt::UserRole + 1;
+} // namespace
+
+DropDownList::DropDownList(QWidget* parent, const char* name, int left, int top, int width)
+    : QComboBox(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setEditable(false);
+    move(left, top);
+    resize(width, sizeHint().height());
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (!fromCode_ && onClick)
+            onClick();
+    });
+}
+
+void DropDownList::Clear() {
+    QSignalBlocker block(this);
+    clear();
+}
+
+void DropDownList::AddItem(const std::string& text) {
+    QSignalBlocker block(this);
+    const int before = currentIndex();
+    addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    setItemData(count() - 1, QByteArray::fromStdString(text), kBytesRole);
+    // Adding the first entry must not select it.
+    if (currentIndex() != before)
+        setCurrentIndex(before);
+}
+
+std::string DropDownList::Text(int i) const {
+    return itemData(i, kBytesRole).toByteArray().toStdString();
+}
+
+void DropDownList::SetItemData(int i, int data) {
+    setItemData(i, data, Qt::UserRole);
+}
+
+int DropDownList::ItemData(int i) const {
+    return itemData(i, Qt::UserRole).toInt();
+}
+
+void DropDownList::SetSelectedIndex(int i) {
+    {
+        QSignalBlocker block(this);
+        setCurrentIndex(i);
+    }
+    if (onClick && currentIndex() >= 0)
+        onClick();
+}

@@ -1,0 +1,173 @@
+#include "ui/FileListControl.h"
+
+#include "platform/DirectoryListing.h"
+
+#include <QAbstractListModel>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+// The rows of the file list, decoded for display only when the view asks for them.
+class FileListModel : public QAbstractListModel {
+public:
+    explicit FileListModel(const std::vector<std::string>& names) : names_(names) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() ||
+            static_cast<size_t>(index.row()) >= names_.size())
+            return {};
+        const std::string& n = names_[static_cast<size_t>(index.row())];
+        // Bytes that are not UTF-8 show as replacement characters.
+        return QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size()));
+    }
+
+    void Reset(const std::function<void()>& change) {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+private:
+    const std::vector<std::string>& names_;
+};
+
+FileListControl::FileListControl(QWidget* parent, const char* name, int left, int top, int width,
+                                 int height)
+    : QListView(parent), model_(std::make_unique<FileListModel>(names_)) {
+    setObjectName(QString::fromLatin1(name));
+    setGeometry(left, top, width, height);
+    setModel(model_.get());
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(
+        selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& s, const QItemSelection& d) { OnViewSelectionChanged(s, d); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        if (onDoubleClick)
+            onDoubleClick();
+    });
+}
+
+FileListControl::~FileListControl() {
+    setModel(nullptr);
+}
+
+bool FileListControl::SetFolder(const std::filesystem::path& folder) {
+    folder_ = folder;
+    bool ok = true;
+    syncing_ = true;
+    model_->Reset([&] {
+        ok = ListFolder(folder, EntryKind::Files, names_, error_);
+        selected_.assign(names_.size(), 0);
+        selectedCount_ = 0;
+        selectedIndexSum_ = 0;
+        selectedMarked_ = 0;
+        Remark();
+    });
+    syncing_ = false;
+    return ok;
+}
+
+int FileListControl::SingleSelectedIndex() const {
+    return selectedCount_ == 1 ? static_cast<int>(selectedIndexSum_) : -1;
+}
+
+void FileListControl::SetMarker(const std::string& marker) {
+    marker_ = marker;
+    Remark();
+    selectedMarked_ = 0;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (selected_[i] && marked_[i])
+            ++selectedMarked_;
+}
+
+void FileListControl::Remark() {
+    marked_.assign(names_.size(), 0);
+    if (marker_.empty())
+        return;
+    for (size_t i = 0; i < names_.size(); ++i)
+        marked_[i] = names_[i].find(marker_) != std::string::npos;
+}
+
+void FileListControl::ApplyChange(size_t i, bool selected) {
+    if ((selected_[i] != 0) == selected)
+        return;
+    selected_[i] = selected;
+    const int d = selected ? 1 : -1;
+    selectedCount_ += d;
+    selectedIndexSum_ += d * static_cast<int64_t>(i);
+    if (marked_[i])
+        selectedMarked_ += d;
+}
+
+void FileListControl::SetSelected(int i, bool selected) {
+    if (i < 0 || static_cast<size_t>(i) >= names_.size())
+        return;
+    ApplyChange(static_cast<size_t>(i), selected);
+    ScheduleViewSync();
+    if (onClick)
+        onClick();
+}
+
+// The view's own selection follows the control's once the current event has been handled, so
+// that selecting many files one by one costs constant time per file.
+void FileListControl::ScheduleViewSync() {
+    if (syncPending_)
+        return;
+    syncPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { SyncView(); }, Qt::QueuedConnection);
+}
+
+void FileListControl::SyncView() {
+    syncPending_ = false;
+    QItemSelection sel;
+    const size_t n = selected_.size();
+    for (size_t i = 0; i < n;) {
+        if (!selected_[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j + 1 < n && selected_[j + 1])
+            ++j;
+        sel.select(model_->index(static_cast<int>(i)), model_->index(static_cast<int>(j)));
+        i = j + 1;
+    }
+    syncing_ = true;
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    if (!currentIndex().isValid() && !sel.isEmpty())
+        selectionModel()->setCurrentIndex(sel.first().topLeft(), QItemSelectionModel::NoUpdate);
+    syncing_ = false;
+}
+
+void FileListControl::OnViewSelectionChanged(const QItemSelection& selected,
+                                             const QItemSelection& deselected) {
+    if (syncing_)
+        return;
+    for (const auto& r : deselected)
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            ApplyChange(static_cast<size_t>(row), false);
+    for (const auto& r : selected)
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            ApplyChange(static_cast<size_t>(row), true);
+    if (onClick)
+        onClick();
+}
+
+void FileListControl::mousePressEvent(QMouseEvent* e) {
+    if (syncPending_)
+        SyncView();
+    QListView::mousePressEvent(e);
+}
+
+void FileListControl::keyPressEvent(QKeyEvent* e) {
+    if (syncPending_)
+        SyncView();
+    QListView::keyPressEvent(e);
+}

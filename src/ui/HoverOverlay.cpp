@@ -1,0 +1,46 @@
+#include "ui/HoverOverlay.h"
+
+#include "text/PathParts.h"
+#include "ui/DiscFiles.h"
+#include "ui/frmMainForm.h"
+
+void PrepareHoverImages(frmMainForm& f, bool ninthShown) {
+    AppState& s = f.state;
+    s.HoverImages.assign(AppState::kHoverCodes, std::string());
+    const int sections = ninthShown ? 9 : 8;
+    for (int n = 0; n < sections; ++n)
+        s.HoverImages[static_cast<size_t>(n)] =
+            DiscPath(s, "buttons\\" + GetPathPart(s.SectionImages[static_cast<size_t>(n)], '.', 1) +
+                            "_over.gif");
+    s.HoverImages[9] = DiscPath(s, "buttons\\btn_exit_over.gif");
+    s.HoverImages[10] = DiscPath(s, "buttons\\btn_help_over.gif");
+    s.HoverImages[11] = DiscPath(s, "buttons\\btn_open_over.gif");
+    s.HoverImages[12] = DiscPath(s, "buttons\\btn_save_over.gif");
+    s.HoverImages[13] = DiscPath(s, "buttons\\btn_home_over.gif");
+}
+
+void ShowHoverOverlay(frmMainForm& f, int16_t code, ImageControl* button) {
+    AppState& s = f.state;
+    ImageControl* overlay = f.imgButton;
+    overlay->hide();
+    overlay->Move(button->Left(), button->Top());
+    const std::string picture = code >= 0 && static_cast<size_t>(code) < s.HoverImages.size()
+                                    ? s.HoverImages[static_cast<size_t>(code)]
+                                    : std::string();
+    LoadDiscPicture(s, overlay, picture);
+    overlay->show();
+    overlay->setEnabled(true);
+    overlay->setToolTip(QString());
+    if (button == f.imgExitApp)
+        overlay->setToolTip(QStringLiteral(" Exit "));
+    else if (button == f.imgHelp)
+        overlay->setToolTip(QStringLiteral(" Help "));
+    else if (button == f.imgHome)
+        overlay->setToolTip(QStringLiteral(" Home "));
+    s.HoverCode = code;
+}
+
+void HideHoverOverlay(frmMainForm& f) {
+    f.imgButton->setEnabled(false);
+    f.imgButton->hide();
+}

@@ -1,0 +1,68 @@
+#include "ui/ImageControl.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPixmap>
+
+ImageControl::ImageControl(QWidget* parent, const char* name, int left, int top, int width,
+                           int height)
+    : QLabel(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setGeometry(left, top, width, height);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+bool ImageControl::LoadPicture(const std::string& path) {
+    picturePath_ = path;
+    QPixmap pix;
+    if (!path.empty())
+        pix.load(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (pix.isNull()) {
+        hasPicture_ = false;
+        clear();
+        return false;
+    }
+    hasPicture_ = true;
+    setPixmap(pix);
+    resize(pix.size());
+    return true;
+}
+
+void ImageControl::ClearPicture() {
+    picturePath_.clear();
+    hasPicture_ = false;
+    clear();
+}
+
+void ImageControl::mouseMoveEvent(QMouseEvent* e) {
+    if (onMouseMove) {
+        e->accept();
+        onMouseMove();
+        return;
+    }
+    e->ignore();
+}
+
+void ImageControl::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && onClick) {
+        pressed_ = true;
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void ImageControl::mouseReleaseEvent(QMouseEvent* e) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) &&
+        onClick) {
+        e->accept();
+        onClick();
+        return;
+    }
+    e->ignore();
+}

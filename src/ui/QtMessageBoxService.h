@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/MessageBoxService.h"
+
+// The real message boxes: modal Qt boxes over the window that is active at the time.
+class QtMessageBoxService : public MessageBoxService {
+public:
+    MsgAnswer Show(const MessageBoxRequest& box) override;
+};

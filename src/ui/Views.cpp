@@ -1,0 +1,120 @@
+#include "ui/Views.h"
+
+#include "browse/FileSelection.h"
+#include "browse/FolderWarning.h"
+#include "browse/Layouts.h"
+#include "browse/SectionFolders.h"
+#include "text/PathParts.h"
+#include "ui/DiscFiles.h"
+#include "ui/Geometry.h"
+#include "ui/frmMainForm.h"
+
+namespace {
+
+void LeaveHome(frmMainForm& f) {
+    f.lblIntroText->hide();
+    f.lblIntroTextBook->hide();
+    f.lblIntroText2->hide();
+    f.lblIntroTextURL->hide();
+    f.lblSubHeading->show();
+    f.lblFileHeading->show();
+    f.lblChapter->show();
+    f.flbFileList->show();
+    f.imgSave->show();
+    f.imgHome->show();
+    f.imgOpenInstall->show();
+    f.chkSelectAll->show();
+    f.state.AtHome = false;
+}
+
+} // namespace
+
+void ShowSection(frmMainForm& f, const std::string& id) {
+    AppState& s = f.state;
+    if (s.AtHome)
+        LeaveHome(f);
+    if (Shown(f.lstCustomEntries)) {
+        f.lstCustomEntries->hide();
+        f.flbFileList->show();
+        f.chkSelectAll->show();
+        f.imgSave->show();
+    }
+    f.lblSubHeading->SetCaption(s.CurrentHeading);
+    s.CurrentSection = id;
+    f.chkSelectAll->SetValue(false);
+
+    const std::string folder = GetSectionFolder(s);
+    const bool readable = f.dirDirList.SetFolder(folder);
+    if (!readable)
+        WarnUnreadableFolder(f, folder, f.dirDirList.Error());
+
+    if (readable && f.dirDirList.Count() > 0) {
+        f.lblHeading1->show();
+        f.cmbChapterSelect->Clear();
+        const int n = CountPathParts(f.dirDirList.Path(0).string(), '/');
+        for (int i = 0; i < f.dirDirList.Count(); ++i)
+            f.cmbChapterSelect->AddItem(GetPathPart(f.dirDirList.Path(i).string(), '/', n));
+        ApplyChapterLayout(f);
+        f.cmbChapterSelect->SetSelectedIndex(0);
+        f.cmbChapterSelect->show();
+        return;
+    }
+
+    f.cmbChapterSelect->hide();
+    f.cmbSecondDropDown->hide();
+    f.lblHeading1->hide();
+    ApplyNoChapterLayout(f);
+    f.flbFileList->SetFolder(folder);
+    if (f.flbFileList->Count() > 0)
+        f.flbFileList->SetSelected(0, true);
+    else if (readable)
+        f.messages.Show({kAppTitle,
+                         "Sorry, there are no " + f.lblSubHeading->Caption() + " on this CD.",
+                         MsgIcon::None, MsgButtons::Ok});
+    UpdateSelectAllEnabled(f);
+}
+
+void ShowCustomSection(frmMainForm& f, const std::string& id) {
+    AppState& s = f.state;
+    if (s.AtHome)
+        LeaveHome(f);
+    f.lblSubHeading->SetCaption(s.CurrentHeading);
+    s.CurrentSection = id;
+    f.flbFileList->hide();
+    f.cmbChapterSelect->hide();
+    f.cmbSecondDropDown->hide();
+    f.lblHeading1->hide();
+    f.lblFileHeading->SetTop(184);
+    f.lstCustomEntries->show();
+    if (f.lstCustomEntries->Count() > 0)
+        f.lstCustomEntries->SetSelectedIndex(0);
+    f.chkSelectAll->hide();
+    f.imgSave->hide();
+}
+
+void ShowHome(frmMainForm& f) {
+    AppState& s = f.state;
+    if (s.AtHome)
+        return;
+    f.lblSubHeading->hide();
+    f.lblFileHeading->hide();
+    f.lblChapter->hide();
+    f.flbFileList->hide();
+    f.imgSave->hide();
+    f.imgOpenInstall->hide();
+    f.chkSelectAll->hide();
+    f.cmbChapterSelect->hide();
+    f.cmbSecondDropDown->hide();
+    f.lblHeading1->hide();
+    f.lblIntroText->show();
+    f.lblIntroTextBook->show();
+    f.lblIntroText2->show();
+    f.lblIntroTextURL->show();
+    f.lstCustomEntries->hide();
+    const std::string picture =
+        s.HoverCode >= 0 && static_cast<size_t>(s.HoverCode) < s.HoverImages.size()
+            ? s.HoverImages[static_cast<size_t>(s.HoverCode)]
+            : std::string();
+    LoadDiscPicture(s, f.imgHome, picture);
+    s.AtHome = true;
+}

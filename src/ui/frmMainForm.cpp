@@ -1,0 +1,241 @@
+#include "ui/frmMainForm.h"
+
+#include "actions/HelpAndLinks.h"
+#include "actions/OpenFiles.h"
+#include "browse/ChapterLists.h"
+#include "browse/FileSelection.h"
+#include "startup/InitializeApplication.h"
+#include "ui/ButtonDispatch.h"
+#include "ui/DiscFiles.h"
+#include "ui/Geometry.h"
+#include "ui/HoverOverlay.h"
+#include "ui/ImageAccessibility.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+
+// Design places of the nine section buttons before start-up stacks the configured ones.
+constexpr int kOkaDesign[AppState::kSections][2] = {
+    {8, 72}, {32, 72}, {56, 72}, {80, 72}, {104, 72}, {8, 88}, {32, 88}, {56, 88}, {80, 88}};
+
+QCursor HandPointer() {
+    return QCursor(QPixmap(QStringLiteral(":/assets/hand_pointer.png")), 12, 1);
+}
+
+void SetTextColour(QWidget* w, int r, int g, int b) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, QColor(r, g, b));
+    w->setPalette(p);
+}
+
+} // namespace
+
+frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes, const DiscPaths& disc)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      state(appState), messages(messageBoxes) {
+    setObjectName(QStringLiteral("frmMainForm"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/assets/app_icon.png"));
+    icon.addFile(QStringLiteral(":/assets/app_icon_16.png"));
+    setWindowIcon(icon);
+    setFont(DesignFont("Verdana", 8.25));
+    setMouseTracking(true);
+    InstallImageAccessibility();
+
+    CreateControls();
+    AttachHandlers();
+    InitializeApplication(*this, disc);
+}
+
+frmMainForm::~frmMainForm() = default;
+
+void frmMainForm::CreateControls() {
+    const QFont arial8 = DesignFont("Arial", 8.25);
+
+    lstCustomEntries = new ListBoxControl(this, "lstCustomEntries", 520, 40, 105, 18);
+    lstCustomEntries->setFont(arial8);
+    lstCustomEntries->hide();
+
+    cmbSecondDropDown = new DropDownList(this, "cmbSecondDropDown", 216, 232, 225);
+    cmbSecondDropDown->setFont(arial8);
+    cmbSecondDropDown->resize(225, cmbSecondDropDown->sizeHint().height());
+    cmbSecondDropDown->hide();
+
+    flbFileList = new FileListControl(this, "flbFileList", 216, 288, 225, 146);
+    flbFileList->setFont(arial8);
+    flbFileList->SetMarker(".exe");
+    flbFileList->hide();
+
+    chkSelectAll = new CheckBoxControl(this, "chkSelectAll", 216, 440, 89, 17, "Select all files");
+    chkSelectAll->setFont(arial8);
+    chkSelectAll->setAutoFillBackground(true);
+    {
+        QPalette p = chkSelectAll->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        chkSelectAll->setPalette(p);
+    }
+    chkSelectAll->hide();
+
+    cmbChapterSelect = new DropDownList(this, "cmbChapterSelect", 216, 200, 225);
+    cmbChapterSelect->setFont(arial8);
+    cmbChapterSelect->resize(225, cmbChapterSelect->sizeHint().height());
+    cmbChapterSelect->hide();
+
+    imgHome = new ImageControl(this, "imgHome", 96, 440, 33, 31);
+    imgQVLogo = new ImageControl(this, "imgQVLogo", 0, 0, 170, 60);
+    imgQVLogo->setCursor(HandPointer());
+    imgSave = new ImageControl(this, "imgSave", 576, 440, 45, 31);
+    imgSave->hide();
+    imgOpenInstall = new ImageControl(this, "imgOpenInstall", 528, 440, 45, 31);
+    imgOpenInstall->hide();
+    imgHelp = new ImageControl(this, "imgHelp", 56, 440, 33, 31);
+    imgHelp->setToolTip(QStringLiteral("Help"));
+    imgExitApp = new ImageControl(this, "imgExitApp", 16, 440, 33, 31);
+    imgExitApp->setToolTip(QStringLiteral("Close"));
+    for (int i = 0; i < AppState::kSections; ++i) {
+        const std::string name = "imgOka(" + std::to_string(i) + ")";
+        imgOka[static_cast<size_t>(i)] =
+            new ImageControl(this, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
+        imgOka[static_cast<size_t>(i)]->hide();
+    }
+    imgButton = new ImageControl(this, "imgButton", 608, 8, 17, 17);
+    imgButton->setCursor(HandPointer());
+
+    lblWeblink = new LabelControl(this, "lblWeblink", 466, 120, 97, 17, kPublisherWebAddress);
+    lblWeblink->setFont(arial8);
+    SetTextColour(lblWeblink, 0, 0, 192);
+    lblWeblink->setCursor(HandPointer());
+    lblIntroTextBook =
+        new LabelControl(this, "lblIntroTextBook", 232, 192, 377, 49, "            bookname");
+    lblIntroTextBook->setFont(DesignFont("Arial", 9.75, true));
+    lblChapter = new LabelControl(this, "lblChapter", 448, 208, 185, 65, "Chapter");
+    lblChapter->setFont(DesignFont("Arial", 8.25, true));
+    lblChapter->hide();
+    lblIntroTextURL = new LabelControl(this, "lblIntroTextURL", 240, 384, 361, 17,
+                                       "Visit our web site for the most current product updates");
+    lblIntroTextURL->setFont(DesignFont("Arial", 9.75, true, true));
+    SetTextColour(lblIntroTextURL, 0, 0, 255);
+    lblIntroTextURL->setCursor(HandPointer());
+    lblIntroText2 = new LabelControl(this, "lblIntroText2", 240, 240, 377, 89, "IntroText 2");
+    lblIntroText2->setFont(DesignFont("Arial", 9.75));
+    lblFileHeading = new LabelControl(this, "lblFileHeading", 216, 272, 49, 17, "Files");
+    lblFileHeading->setFont(DesignFont("Arial", 9, true));
+    lblFileHeading->hide();
+    lblIntroText =
+        new LabelControl(this, "lblIntroText", 232, 160, 377, 33, "Welcome to the Lanterra for");
+    lblIntroText->setFont(DesignFont("Arial", 14.25));
+    lblHeading1 = new LabelControl(this, "lblHeading1", 216, 184, 209, 17,
+                                   "Use this menu to make a selection:");
+    lblHeading1->setFont(DesignFont("Arial", 9, true));
+    lblHeading1->hide();
+    lblSubHeading = new LabelControl(this, "lblSubHeading", 216, 144, 409, 41, "");
+    lblSubHeading->setFont(DesignFont("Arial", 12, true));
+    lblSubHeading->hide();
+    lblBookName = new LabelControl(this, "lblBookName", 176, 32, 281, 89, "BookName");
+    lblBookName->setFont(DesignFont("Arial", 14.25));
+
+    // Lists, drop-down lists and the check box lie above every picture and label.
+    RaiseListControls();
+
+    setTabOrder(chkSelectAll, cmbChapterSelect);
+    setTabOrder(cmbChapterSelect, flbFileList);
+    setTabOrder(flbFileList, cmbSecondDropDown);
+    setTabOrder(cmbSecondDropDown, lstCustomEntries);
+}
+
+void frmMainForm::RaiseListControls() {
+    lstCustomEntries->raise();
+    cmbSecondDropDown->raise();
+    flbFileList->raise();
+    chkSelectAll->raise();
+    cmbChapterSelect->raise();
+}
+
+void frmMainForm::BringOverlayToFront() {
+    imgButton->raise();
+    RaiseListControls();
+}
+
+void frmMainForm::AttachHandlers() {
+    for (int i = 0; i < AppState::kSections; ++i) {
+        ImageControl* b = imgOka[static_cast<size_t>(i)];
+        b->onMouseMove = [this, i, b] { ShowHoverOverlay(*this, static_cast<int16_t>(i), b); };
+    }
+    const std::pair<ImageControl*, int16_t> fixed[] = {
+        {imgExitApp, 9}, {imgHelp, 10}, {imgOpenInstall, 11}, {imgSave, 12}, {imgHome, 13}};
+    for (const auto& [b, code] : fixed) {
+        ImageControl* button = b;
+        const int16_t c = code;
+        button->onMouseMove = [this, c, button] { ShowHoverOverlay(*this, c, button); };
+    }
+    // A press by an assistive technology does what pointing at the button and clicking does.
+    for (int i = 0; i < AppState::kSections; ++i) {
+        ImageControl* b = imgOka[static_cast<size_t>(i)];
+        b->onPress = [this, i, b] {
+            ShowHoverOverlay(*this, static_cast<int16_t>(i), b);
+            DispatchButtonClick(*this);
+        };
+    }
+    for (const auto& [b, code] : fixed) {
+        ImageControl* button = b;
+        const int16_t c = code;
+        button->onPress = [this, c, button] {
+            ShowHoverOverlay(*this, c, button);
+            DispatchButtonClick(*this);
+        };
+    }
+    imgExitApp->setAccessibleName(QStringLiteral("Exit"));
+    imgHelp->setAccessibleName(QStringLiteral("Help"));
+    imgHome->setAccessibleName(QStringLiteral("Home"));
+    imgOpenInstall->setAccessibleName(QStringLiteral("Open"));
+    imgSave->setAccessibleName(QStringLiteral("Save"));
+
+    imgButton->onClick = [this] { DispatchButtonClick(*this); };
+    imgQVLogo->onClick = [this] { OpenLink(*this, kPublisherWebAddress); };
+    lblWeblink->onClick = [this] { OpenLink(*this, kPublisherWebAddress); };
+    lblIntroTextURL->onClick = [this] { OpenLink(*this, state.BookUrl); };
+
+    cmbChapterSelect->onClick = [this] { LoadChapter(*this); };
+    cmbSecondDropDown->onClick = [this] { LoadSubChapter(*this); };
+    flbFileList->onClick = [this] { UpdateOpenInstallForFiles(*this); };
+    flbFileList->onDoubleClick = [this] { OpenSelectedFiles(*this); };
+    chkSelectAll->onClick = [this] { ApplySelectAll(*this); };
+    lstCustomEntries->onClick = [this] { UpdateOpenInstallForEntry(*this); };
+    lstCustomEntries->onDoubleClick = [this] { OpenCustomEntry(*this); };
+}
+
+bool frmMainForm::LoadBackground(const std::string& path) {
+    backgroundPath_ = path;
+    QPixmap pix;
+    if (!path.empty())
+        pix.load(QFile::decodeName(QByteArray::fromStdString(path)));
+    background_ = pix;
+    update();
+    return !pix.isNull();
+}
+
+void frmMainForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!background_.isNull())
+        p.drawPixmap(0, 0, background_);
+}
+
+void frmMainForm::mouseMoveEvent(QMouseEvent* e) {
+    // Moves over labels, lists and the overlay reach the window too; only bare client area
+    // hides the overlay.
+    if (!childAt(e->position().toPoint()))
+        HideHoverOverlay(*this);
+}
