@@ -1,10 +1,29 @@
 #include "startup/InitializeApplication.h"
 
+#include "config/LoadConfiguration.h"
 #include "ui/DiscFiles.h"
 #include "ui/HoverOverlay.h"
 #include "ui/frmMainForm.h"
 
+#include <QString>
 #include <vector>
+
+namespace {
+
+// The one box that names every picture start-up could not load.
+void ReportMissingPictures(frmMainForm& f, const std::vector<std::string>& missing) {
+    if (missing.empty())
+        return;
+    std::string text = missing.size() == 1 ? "This picture of the disc could not be loaded:"
+                                           : "These pictures of the disc could not be loaded:";
+    text += "\r\n";
+    for (const std::string& p : missing)
+        text +=
+            "\r\n" + QString::fromUtf8(p.data(), static_cast<qsizetype>(p.size())).toStdString();
+    f.messages.Show({"Warning", text, MsgIcon::Exclamation, MsgButtons::Ok});
+}
+
+} // namespace
 
 void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     AppState& s = f.state;
@@ -13,7 +32,7 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
         s.AppFolder += '/';
 
     std::vector<std::string> missing;
-    const auto load = [&](ImageControl* control, const char* rel) {
+    const auto load = [&](ImageControl* control, const std::string& rel) {
         const std::string path = DiscPath(s, rel);
         if (!LoadDiscPicture(s, control, path))
             missing.push_back(path);
@@ -31,6 +50,33 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     f.lblChapter->SetCaption("");
     f.BringOverlayToFront();
 
+    const StartupConfiguration config = LoadConfiguration(disc.iniPath, s, f.messages);
+
+    f.imgHelp->setVisible(s.ShowHelpButton);
+    for (const PlacedSectionButton& placed : config.placedButtons) {
+        ImageControl* button = f.imgOka[static_cast<size_t>(placed.index)];
+        button->Move(0, placed.top);
+        load(button, "buttons\\" + s.SectionImages[static_cast<size_t>(placed.index)]);
+        button->show();
+    }
+    // Assistive technology reads each section button by its heading.
+    for (size_t n = 0; n < AppState::kSections; ++n)
+        f.imgOka[n]->setAccessibleName(QString::fromStdString(s.SectionHeadings[n]));
+
+    if (config.customEntriesRead) {
+        for (const CustomEntry& entry : s.CustomEntries)
+            f.lstCustomEntries->AddItem(entry.name);
+        f.lstCustomEntries->setGeometry(216, 200, 225, 240);
+    }
+
+    f.lblIntroTextBook->SetCaption("\"" + config.bookName + "\"");
+    if (config.welcomeText1)
+        f.lblIntroText->SetCaption(*config.welcomeText1);
+    if (config.welcomeText2)
+        f.lblIntroText2->SetCaption(*config.welcomeText2);
+    f.lblBookName->SetCaption(config.bookName);
+
     s.AtHome = true;
-    PrepareHoverImages(f, false);
+    PrepareHoverImages(f, config.ninthButtonPlaced);
+    ReportMissingPictures(f, missing);
 }

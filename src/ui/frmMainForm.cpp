@@ -17,6 +17,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+// The icon and pointer are compiled into this library; make sure they are registered.
+static void InitAssets() {
+    Q_INIT_RESOURCE(assets);
+}
+
 namespace {
 
 constexpr int kClientWidth = 640;
@@ -43,6 +48,7 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes, co
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       state(appState), messages(messageBoxes) {
+    InitAssets();
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Quorvane"));
     setFixedSize(kClientWidth, kClientHeight);
