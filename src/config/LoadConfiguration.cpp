@@ -1,0 +1,135 @@
+#include "config/LoadConfiguration.h"
+
+#include "config/ConfigReports.h"
+#include "config/CustomEntries.h"
+#include "config/IniReaders.h"
+#include "platform/DirectoryEntry.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBoxService.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr const char* kInit = "INIT";
+constexpr const char* kNoValue = "NoValue";
+
+// The decimal text of ReadIniInt as a 16-bit integer; nullopt when it does not fit.
+std::optional<int16_t> ToInt16(const std::string& text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() ||
+        value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+class ConfigLoader {
+public:
+    ConfigLoader(const std::filesystem::path& iniPath, AppState& state, MessageBoxService& boxes)
+        : iniPath_(iniPath), state_(state), boxes_(boxes) {}
+
+    StartupConfiguration Run() {
+        result_.iniFileFound = DirectoryEntryExists(iniPath_);
+        if (!result_.iniFileFound)
+            boxes_.Show(MakeMissingIniWarning());
+
+        result_.bookName = ReadRequired("Book", ConfigReport::B);
+        state_.DefaultFolder = ReadRequired("DefaultFolder", ConfigReport::D);
+        state_.IsbnId = ReadRequired("ISBNID", ConfigReport::I);
+        state_.BookUrl = ReadRequired("URL", ConfigReport::U);
+
+        state_.ShowHelpButton = ReadIniInt(reader_, iniPath_, kInit, "show_help", 1) != "0";
+        result_.showHelpButton = state_.ShowHelpButton;
+        state_.HelpFileName = ReadIniString(reader_, iniPath_, kInit, "helpname", "oka_help.chm");
+
+        for (int n = 0; n < AppState::kSections; ++n)
+            ReadSection(n);
+
+        result_.welcomeText1 = ReadWelcomeText("welcome_text1", ConfigReport::W1);
+        result_.welcomeText2 = ReadWelcomeText("welcome_text2", ConfigReport::W2);
+        return std::move(result_);
+    }
+
+private:
+    // A string setting with default "NoValue", reported when the default comes back.
+    std::string ReadRequired(const std::string& key, ConfigReport report, int n = 0) {
+        std::string value = ReadIniString(reader_, iniPath_, kInit, key, kNoValue);
+        if (value == kNoValue)
+            boxes_.Show(MakeConfigReport(report, n));
+        return value;
+    }
+
+    // A 16-bit setting. A value outside the 16-bit range is reported and gives `fallback`.
+    int16_t ReadInt16(const std::string& key, int32_t defaultValue, int16_t fallback,
+                      const std::string& example) {
+        const std::string text = ReadIniInt(reader_, iniPath_, kInit, key, defaultValue);
+        const std::optional<int16_t> value = ToInt16(text);
+        if (value)
+            return *value;
+        boxes_.Show(MakeOutOfRangeReport(key, text, example));
+        return fallback;
+    }
+
+    void ReadSection(int n) {
+        const std::string num = std::to_string(n);
+        const std::string prefix = "Oka" + num;
+        // Out of range counts as "present, but not 1": the picture name is read, the button
+        // stays hidden.
+        const int16_t show = ReadInt16("Show_Oka" + num, -1, 0, "Show_Oka" + num + " = 1 [or 0]");
+        if (show == -1) {
+            boxes_.Show(MakeConfigReport(ConfigReport::S, n));
+            return;
+        }
+        state_.SectionImages[n] =
+            ReadIniString(reader_, iniPath_, kInit, prefix + "_Image", kNoValue);
+        if (show != 1)
+            return;
+
+        if (state_.SectionImages[n] != kNoValue) {
+            result_.placedButtons.push_back({n, nextTop_});
+            nextTop_ += kButtonStep;
+            if (n == AppState::kSections - 1)
+                PlaceNinthButton();
+        } else {
+            boxes_.Show(MakeConfigReport(ConfigReport::M, n));
+        }
+        state_.SectionAbbreviations[n] = ReadRequired(prefix + "_Abbreviation", ConfigReport::A, n);
+        state_.SectionFolders[n] = ReadRequired(prefix + "_Folder", ConfigReport::F, n);
+        state_.SectionHeadings[n] = ReadRequired(prefix + "_Heading", ConfigReport::H, n);
+    }
+
+    void PlaceNinthButton() {
+        result_.ninthButtonPlaced = true;
+        state_.ShowCustomItems = ReadInt16("show_custom_items", 0, 0, "show_custom_items=1");
+        if (state_.ShowCustomItems == 1) {
+            state_.CustomEntries = ReadCustomEntries(reader_, iniPath_, boxes_);
+            result_.customEntriesRead = true;
+        }
+    }
+
+    std::optional<std::string> ReadWelcomeText(const std::string& key, ConfigReport report) {
+        std::string value = ReadIniString(reader_, iniPath_, kInit, key, "error");
+        if (value == "error") {
+            boxes_.Show(MakeConfigReport(report));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    const std::filesystem::path& iniPath_;
+    AppState& state_;
+    MessageBoxService& boxes_;
+    IniReader reader_;
+    StartupConfiguration result_;
+    int nextTop_ = kFirstButtonTop;
+};
+
+} // namespace
+
+StartupConfiguration LoadConfiguration(const std::filesystem::path& iniPath, AppState& state,
+                                       MessageBoxService& boxes) {
+    return ConfigLoader(iniPath, state, boxes).Run();
+}
