@@ -217,10 +217,9 @@ TEST_F(LoadConfigurationTest, ShowValuesOtherThanOne) {
     };
     const std::string s2 = MakeConfigReport(ConfigReport::S, 2).text;
     const Case cases[] = {
-        {"0", nullptr, {}, "NoValue"},
-        {"2", nullptr, {}, "NoValue"},
-        {"2", "two.gif", {}, "two.gif"},
-        {"0", "zero.gif", {}, "zero.gif"},
+        {"0", nullptr, {}, "NoValue"},   {"2", nullptr, {}, "NoValue"},
+        {"2", "two.gif", {}, "two.gif"}, {"0", "zero.gif", {}, "zero.gif"},
+        {"-1", "x.gif", {s2}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.show) + " " + (c.image ? c.image : "(none)"));
