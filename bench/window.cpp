@@ -1,0 +1,255 @@
+// Benchmarks of the launcher window: ticking "Select all files" on large folders, opening a
+// section of 100,000 files next to a plain listing of the same folder, start-up to the first
+// shown frame next to a minimal Qt program, and peak memory with the large section open.
+//
+//   bench_window [SAMPLE_DISC_FOLDER]
+//
+// Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "config/AppState.h"
+#include "platform/DirectoryListing.h"
+#include "platform/MessageBoxService.h"
+#include "ui/ButtonDispatch.h"
+#include "ui/frmMainForm.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A disc whose only section keeps `files` files directly in its folder.
+fs::path MakeDisc(const fs::path& root, const fs::path& sample, int files) {
+    const fs::path disc = root / ("disc" + std::to_string(files));
+    fs::create_directories(disc / "Big");
+    fs::copy(sample / "buttons", disc / "buttons", fs::copy_options::recursive);
+    std::ofstream(disc / "QV_Resources.ini")
+        << "[INIT]\r\nBook=Bench\r\nDefaultFolder=C:\\Bench\r\nISBNID=1\r\nURL=www.x.com\r\n"
+           "Show_Oka0=1\r\nOka0_Image=manual.gif\r\nOka0_Abbreviation=B\r\nOka0_Folder=Big\r\n"
+           "Oka0_Heading=Big\r\nwelcome_text1=a\r\nwelcome_text2=b\r\n";
+    for (int n = 1; n <= 8; ++n)
+        std::ofstream(disc / "QV_Resources.ini", std::ios::app) << "Show_Oka" << n << "=0\r\n";
+    char name[64];
+    for (int i = 0; i < files; ++i) {
+        std::snprintf(name, sizeof name, "document %06d.pdf", (i * 7919) % files);
+        const int fd = ::open((disc / "Big" / name).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return disc;
+}
+
+struct Window {
+    AppState state;
+    ScriptedMessageBoxService messages;
+    std::unique_ptr<frmMainForm> form;
+    explicit Window(const fs::path& disc) {
+        form = std::make_unique<frmMainForm>(
+            state, messages, DiscPaths{disc.string() + "/", (disc / "QV_Resources.ini").string()});
+    }
+    void OpenSection() {
+        form->imgOka[0]->onMouseMove();
+        DispatchButtonClick(*form);
+    }
+};
+
+double TimeSelectAll(const fs::path& disc) {
+    Window w(disc);
+    w.OpenSection();
+    const auto t0 = Clock::now();
+    w.form->chkSelectAll->SetValue(true);
+    QApplication::processEvents(); // the view catches up once
+    const auto t1 = Clock::now();
+    if (w.form->flbFileList->SelectedCount() != w.form->flbFileList->Count())
+        std::fprintf(stderr, "select all did not select every file\n");
+    return Seconds(t0, t1);
+}
+
+double TimeOpenSection(const fs::path& disc) {
+    Window w(disc);
+    const auto t0 = Clock::now();
+    w.OpenSection();
+    QApplication::processEvents();
+    return Seconds(t0, Clock::now());
+}
+
+double TimePlainListing(const fs::path& folder) {
+    const auto t0 = Clock::now();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return Seconds(t0, Clock::now());
+}
+
+// Child modes: each starts Qt, shows its window, and exits once the first frame is painted.
+int ChildLauncher(int argc, char** argv, const char* disc) {
+    QApplication app(argc, argv);
+    AppState state;
+    ScriptedMessageBoxService messages;
+    const std::string folder = std::string(disc) + "/";
+    frmMainForm form(state, messages, DiscPaths{folder, folder + "QV_Resources.ini"});
+    form.show();
+    QTimer::singleShot(0, &app, [&] {
+        form.repaint();
+        app.quit();
+    });
+    return app.exec();
+}
+
+class BackgroundWindow : public QWidget {
+public:
+    explicit BackgroundWindow(const QString& picture) : pix_(picture) { setFixedSize(640, 480); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, pix_); }
+
+private:
+    QPixmap pix_;
+};
+
+int ChildMinimal(int argc, char** argv, const char* disc) {
+    QApplication app(argc, argv);
+    BackgroundWindow w(QString::fromLocal8Bit(disc) + "/buttons/backgrnd.gif");
+    w.show();
+    QTimer::singleShot(0, &app, [&] {
+        w.repaint();
+        app.quit();
+    });
+    return app.exec();
+}
+
+int ChildPeakMemory(int argc, char** argv, const char* disc) {
+    QApplication app(argc, argv);
+    Window w(disc);
+    w.OpenSection();
+    w.form->show();
+    QApplication::processEvents();
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%ld\n", ru.ru_maxrss);
+    return 0;
+}
+
+double RunChild(const char* self, const char* mode, const std::string& disc, std::string* out) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return -1;
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], 1);
+        close(pipefd[0]);
+        execl(self, self, mode, disc.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipefd[1]);
+    char buf[256];
+    ssize_t n;
+    std::string text;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double s = Seconds(t0, Clock::now());
+    if (out)
+        *out = text;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 3 && std::strcmp(argv[1], "--child-launcher") == 0)
+        return ChildLauncher(1, argv, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--child-minimal") == 0)
+        return ChildMinimal(1, argv, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0)
+        return ChildPeakMemory(1, argv, argv[2]);
+
+    const fs::path sample = argc > 1 ? fs::path(argv[1]) : fs::path(QV_SAMPLE_DISC);
+    char tmpl[] = "/tmp/qvbench-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return 1;
+    const fs::path root = tmpl;
+    std::printf("preparing folders of 10,000 and 100,000 files in %s ...\n", root.c_str());
+    const fs::path disc10k = MakeDisc(root, sample, 10000);
+    const fs::path disc100k = MakeDisc(root, sample, 100000);
+
+    {
+        int qargc = 1;
+        QApplication app(qargc, argv);
+
+        std::vector<double> s10, s100;
+        for (int r = 0; r < 3; ++r) {
+            s10.push_back(TimeSelectAll(disc10k));
+            s100.push_back(TimeSelectAll(disc100k));
+        }
+        const double a = Median(s10), b = Median(s100);
+        std::printf("\nSelect all files (median of 3)\n");
+        std::printf("  10,000 files:   %8.3f ms\n", a * 1e3);
+        std::printf("  100,000 files:  %8.3f ms\n", b * 1e3);
+        std::printf("  ratio 100k/10k: %8.2f   (linear is 10)\n", b / a);
+
+        std::vector<double> open, list;
+        for (int r = 0; r < 5; ++r) {
+            list.push_back(TimePlainListing(disc100k / "Big"));
+            open.push_back(TimeOpenSection(disc100k));
+        }
+        const double o = Median(open), l = Median(list);
+        std::printf("\nOpening a section of 100,000 files (median of 5)\n");
+        std::printf("  open section:   %8.3f ms\n", o * 1e3);
+        std::printf("  plain listing:  %8.3f ms   (read the folder, sort the names)\n", l * 1e3);
+        std::printf("  ratio:          %8.2f   (aim: at most 3)\n", o / l);
+    }
+
+    std::vector<double> launcher, minimal;
+    const std::string sampleDisc = fs::absolute(sample).string();
+    for (int r = 0; r < 7; ++r) {
+        minimal.push_back(RunChild(argv[0], "--child-minimal", sampleDisc, nullptr));
+        launcher.push_back(RunChild(argv[0], "--child-launcher", sampleDisc, nullptr));
+    }
+    const double la = Median(launcher), mi = Median(minimal);
+    std::printf("\nStart-up to the first shown frame, sample disc (median of 7 processes)\n");
+    std::printf("  launcher:            %8.2f ms\n", la * 1e3);
+    std::printf("  minimal Qt window:   %8.2f ms   (one 640x480 window, same background)\n",
+                mi * 1e3);
+    std::printf("  ratio:               %8.2f   (aim: at most 1.5)\n", la / mi);
+
+    std::string kb;
+    RunChild(argv[0], "--child-memory", disc100k.string(), &kb);
+    std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB\n",
+                std::atof(kb.c_str()) / 1024.0);
+
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}
