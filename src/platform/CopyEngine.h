@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The copy operation without its windows: copies many files into one folder, asks its observer
+// before it replaces a file and when a file fails, and loses nothing. Every file is written to a
+// new temporary file in the destination folder and renamed over its target only when complete;
+// a failure or a cancel removes the temporary file and leaves the old target as it was. A target
+// that is the source itself (same device and inode) is never written.
+
+enum class ReplaceAnswer { Yes, YesToAll, No, Cancel };
+enum class ErrorAnswer { Skip, Retry, Cancel };
+
+// Told about the operation from the copying thread. The questions block that thread until they
+// are answered.
+class CopyObserver {
+public:
+    virtual ~CopyObserver() = default;
+    // Once, before the first file: how many files and bytes there are to copy.
+    virtual void OperationStarted(int /*files*/, uint64_t /*bytes*/) {}
+    // A file starts (index counts from 0).
+    virtual void FileStarted(int /*index*/, const std::filesystem::path& /*source*/,
+                             uint64_t /*size*/) {}
+    // After each piece of data written: bytes done of this file and of the whole operation.
+    virtual void BytesDone(uint64_t /*fileBytes*/, uint64_t /*allBytes*/) {}
+    // A file is finished, copied or not; filesDone counts the files dealt with so far.
+    virtual void FileEnded(int /*filesDone*/) {}
+    // Asked between pieces of data: whether the user wants to stop.
+    virtual bool CancelRequested() { return false; }
+    // target exists and is not the source: replace it?
+    virtual ReplaceAnswer AskReplace(const std::filesystem::path& source,
+                                     const std::filesystem::path& target) = 0;
+    // source could not be copied into destFolder for the given reason (the system's words).
+    virtual ErrorAnswer AskError(const std::filesystem::path& source,
+                                 const std::filesystem::path& destFolder,
+                                 const std::string& reason) = 0;
+};
+
+struct CopyResult {
+    // 0 when the operation ran to its end or was cancelled by the user; otherwise an errno value
+    // for an operation that could not start.
+    int result = 0;
+    // Set when any part was not done: a No to a replace question, a Skip, a Cancel.
+    bool anyOperationsAborted = false;
+    int filesCopied = 0;
+};
+
+struct CopyOptions {
+    // Largest piece of data copied between two progress reports and cancel checks.
+    size_t pieceBytes = size_t{8} << 20;
+};
+
+// Copies every source file into destFolder under its own name.
+CopyResult CopyFilesInto(const std::vector<std::filesystem::path>& sources,
+                         const std::filesystem::path& destFolder, CopyObserver& observer,
+                         const CopyOptions& options = {});
+
+// Splits a list of texts, each ended by a NUL, the whole ended by one more NUL (so a single NUL
+// is the empty list); reading stops at that final NUL. Returns false when the list has no end.
+bool SplitNulList(std::string_view list, std::vector<std::string>& items);
+
+// The source list of the copy: each path followed by a NUL, then one more NUL.
+std::string JoinNulList(const std::vector<std::string>& items);
+
+// The reason given when a target is the source itself.
+inline constexpr const char* kSameFileReason = "The source and destination file are the same";
