@@ -1,5 +1,6 @@
 #include "ui/DiscFiles.h"
 
+#include "platform/DiscPath.h"
 #include "ui/ImageControl.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@ std::string DiscPath(const AppState& state, const std::string& windowsRelative) 
 }
 
 std::string FindOnDisc(const AppState& state, const std::string& path) {
-    (void)state;
-    return path;
+    const std::string& root = state.AppFolder;
+    if (root.empty() || path.compare(0, root.size(), root) != 0)
+        return path;
+    return ResolveDiscPath(root, std::string_view(path).substr(root.size())).string();
 }
 
 bool LoadDiscPicture(const AppState& state, ImageControl* control, const std::string& path) {
