@@ -1,9 +1,10 @@
 #include "platform/IniFile.h"
 
+#include "platform/CaseFold.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,23 +230,7 @@ std::string IniDecodeText(std::string_view bytes) {
 }
 
 std::string IniFoldName(std::string_view name) {
-    const std::string_view trimmed = Trim(name);
-    bool ascii = true;
-    std::string out(trimmed);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            ascii = false;
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (ascii || !IsValidUtf8(out))
-        return out;
-    gchar* folded = g_utf8_casefold(out.data(), static_cast<gssize>(out.size()));
-    if (!folded)
-        return out;
-    std::string result(folded);
-    g_free(folded);
-    return result;
+    return CaseFold(Trim(name));
 }
 
 std::string IniValueText(std::string_view value) {

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The form in which names are compared without regard to letter case: ASCII letters lowered,
+// and a valid UTF-8 text with other characters case-folded as Unicode defines it. Bytes that
+// are not valid UTF-8 (file names are bytes) are kept as they are, ASCII letters aside.
+std::string CaseFold(std::string_view text);
