@@ -1,0 +1,212 @@
+// Copy speed against cp: (a) one 1 GiB file, (b) 10,000 files of 4 KiB, each copied into an
+// empty folder on the same file system, by the copy engine alone, by the whole copy operation
+// (progress window offscreen, copying thread) and by /bin/cp. The sources are read once before
+// the runs so that every run reads them from the page cache; the file system is synced before
+// each run so that no run pays for the write-back of the one before. Each way runs five times,
+// interleaved in rotating order; the median is printed.
+//
+// Usage: bench_copy [folder]   (default: $TMPDIR or /tmp)
+
+#include "platform/CopyEngine.h"
+#include "platform/MessageBoxService.h"
+#include "platform/qt/ShellCopy.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "bench_copy: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+void WriteFile(const fs::path& p, size_t size, unsigned seed) {
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Die("create " + p.native());
+    std::vector<char> buf(std::min<size_t>(size, size_t{8} << 20));
+    uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+    size_t left = size;
+    while (left > 0) {
+        for (size_t i = 0; i < buf.size(); i += 8) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            std::memcpy(&buf[i], &x, std::min<size_t>(8, buf.size() - i));
+        }
+        const size_t n = std::min(left, buf.size());
+        if (write(fd, buf.data(), n) != static_cast<ssize_t>(n))
+            Die("write " + p.native());
+        left -= n;
+    }
+    if (close(fd) != 0)
+        Die("close " + p.native());
+}
+
+// Reads the files once so that every run finds them in the page cache.
+void Warm(const std::vector<fs::path>& files) {
+    std::vector<char> buf(size_t{8} << 20);
+    for (const fs::path& p : files) {
+        const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            Die("open " + p.native());
+        while (read(fd, buf.data(), buf.size()) > 0) {
+        }
+        close(fd);
+    }
+}
+
+void SyncFileSystem(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0)
+        Die("syncfs");
+    close(fd);
+}
+
+// Answers yes to everything; counts nothing.
+class QuietObserver : public CopyObserver {
+public:
+    ReplaceAnswer AskReplace(const fs::path&, const fs::path&) override {
+        return ReplaceAnswer::Yes;
+    }
+    ErrorAnswer AskError(const fs::path& s, const fs::path&, const std::string& reason) override {
+        std::fprintf(stderr, "bench_copy: %s: %s\n", s.c_str(), reason.c_str());
+        return ErrorAnswer::Cancel;
+    }
+};
+
+void RunEngine(const std::vector<fs::path>& files, const fs::path& dest) {
+    QuietObserver o;
+    const CopyResult r = CopyFilesInto(files, dest, o);
+    if (r.anyOperationsAborted)
+        Die("engine copy failed");
+}
+
+void RunOperation(const std::vector<fs::path>& files, const fs::path& dest) {
+    std::vector<std::string> items(files.begin(), files.end());
+    std::string d = dest.native();
+    d.append(2, '\0');
+    ScriptedMessageBoxService boxes;
+    const CopyOutcome r = RunCopyOperation(JoinNulList(items), d, nullptr, boxes);
+    if (r.result != 0 || r.anyOperationsAborted || !boxes.shown.empty())
+        Die("copy operation failed");
+}
+
+void RunCp(const std::vector<fs::path>& files, const fs::path& dest) {
+    std::vector<std::string> args{"cp"};
+    for (const fs::path& f : files)
+        args.push_back(f.native());
+    args.push_back(dest.native() + "/");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        Die("fork");
+    if (pid == 0) {
+        execv("/bin/cp", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Die("cp failed");
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Way {
+    const char* name;
+    std::function<void(const std::vector<fs::path>&, const fs::path&)> run;
+    std::vector<double> seconds;
+};
+
+void Measure(const char* title, const std::vector<fs::path>& files, const fs::path& work,
+             uint64_t bytes) {
+    std::vector<Way> ways{{"engine", RunEngine, {}},
+                          {"operation (window offscreen)", RunOperation, {}},
+                          {"cp", RunCp, {}}};
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        // A different way goes first in each round, so none pays for starting cold every time.
+        for (size_t k = 0; k < ways.size(); ++k) {
+            Way& w = ways[(k + static_cast<size_t>(round)) % ways.size()];
+            const fs::path dest = work / "dest";
+            fs::remove_all(dest);
+            fs::create_directory(dest);
+            SyncFileSystem(work);
+            const auto t0 = std::chrono::steady_clock::now();
+            w.run(files, dest);
+            const auto t1 = std::chrono::steady_clock::now();
+            w.seconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+            fs::remove_all(dest);
+        }
+    }
+    const double cp = Median(ways.back().seconds);
+    std::printf("%s (%zu files, %.1f MiB), median of %d runs:\n", title, files.size(),
+                static_cast<double>(bytes) / (1 << 20), kRounds);
+    for (const Way& w : ways) {
+        const double s = Median(w.seconds);
+        std::printf("  %-30s %8.3f s  %8.1f MiB/s  throughput vs cp %.2fx\n", w.name, s,
+                    static_cast<double>(bytes) / (1 << 20) / s, cp / s);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::string base = argc > 1 ? argv[1] : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
+    std::string tmpl = (fs::path(base) / "bench-copy-XXXXXX").native();
+    if (!mkdtemp(tmpl.data()))
+        Die("mkdtemp in " + base);
+    const fs::path work = tmpl;
+    struct statvfs vfs;
+    if (statvfs(work.c_str(), &vfs) == 0)
+        std::printf("working folder %s, %.1f GiB free\n", work.c_str(),
+                    static_cast<double>(vfs.f_bavail) * vfs.f_frsize / (1ull << 30));
+
+    const uint64_t bigSize = uint64_t{1} << 30;
+    fs::create_directory(work / "big");
+    const fs::path big = work / "big" / "one-gib.bin";
+    WriteFile(big, bigSize, 1);
+    fs::create_directory(work / "small");
+    std::vector<fs::path> small;
+    for (int i = 0; i < 10000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "file%05d.dat", i);
+        small.push_back(work / "small" / name);
+        WriteFile(small.back(), 4096, static_cast<unsigned>(i) + 2);
+    }
+    Warm({big});
+    Warm(small);
+
+    Measure("(a) one file of 1 GiB", {big}, work, bigSize);
+    Measure("(b) 10,000 files of 4 KiB", small, work, uint64_t{4096} * small.size());
+
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return 0;
+}
