@@ -1,6 +1,21 @@
 #include "actions/HelpAndLinks.h"
 
+#include "platform/ShellErrorText.h"
+#include "platform/ShellOpen.h"
 #include "ui/frmMainForm.h"
 
-void OpenLink(frmMainForm&, const std::string&) {}
-void ShowHelp(frmMainForm&) {}
+namespace {
+constexpr int kShowNormal = 1;
+} // namespace
+
+void OpenLink(frmMainForm& f, const std::string& target) {
+    const int32_t result = ShellOpen(f.Handle(), target, "", "", kShowNormal);
+    const std::string text = ShellErrorText(result);
+    if (!text.empty())
+        f.messages.Show({"Error", "NOTE: " + text, MsgIcon::Exclamation, MsgButtons::Ok});
+}
+
+void ShowHelp(frmMainForm& f) {
+    // A help file that is missing or has no program leaves the launcher silent.
+    ShellOpen(f.Handle(), f.state.HelpFileName, "", f.state.AppFolder, kShowNormal);
+}

@@ -1,6 +1,106 @@
 #include "actions/OpenFiles.h"
 
+#include "actions/CapitalLetters.h"
+#include "platform/ShellErrorText.h"
+#include "platform/ShellOpen.h"
+#include "text/PathParts.h"
 #include "ui/frmMainForm.h"
 
-void OpenSelectedFiles(frmMainForm&) {}
-void OpenCustomEntry(frmMainForm&) {}
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kShowNormal = 1;
+
+struct ViewerInstaller {
+    const char* extension;
+    const char* question;
+    const char* title;
+    const char* installer;
+};
+
+constexpr ViewerInstaller kViewers[] = {
+    {"ppt",
+     "You do not have PowerPoint Viewer needed to view this file.  Would you like to install it?",
+     "Install PowerPoint Viewer?", "powerpoint_installer.exe"},
+    {"pdf",
+     "You do not have Acrobat Reader needed to view this file.  Would you like to install it?",
+     "Install Acrobat Reader?", "acrobat_installer.exe"},
+};
+
+void ShowNothingSelected(frmMainForm& f) {
+    f.messages.Show({"Note", "Please select a file first, then click the Open button",
+                     MsgIcon::Information, MsgButtons::Ok});
+}
+
+void ShowLaunchWarning(frmMainForm& f, const std::string& name, const std::string& text) {
+    f.messages.Show({"Warning", "File: " + CapitalLetters(name) + "\r\n\r\n" + text,
+                     MsgIcon::Exclamation, MsgButtons::Ok});
+}
+
+// The extension of a file name in lower case: its last non-empty part after a dot.
+std::string LowerExtension(const std::string& name) {
+    std::string ext = GetPathPart(name, '.', CountPathParts(name, '.'));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+const ViewerInstaller* ViewerFor(const std::string& name) {
+    const std::string ext = LowerExtension(name);
+    for (const ViewerInstaller& v : kViewers)
+        if (ext == v.extension)
+            return &v;
+    return nullptr;
+}
+
+} // namespace
+
+void OpenSelectedFiles(frmMainForm& f) {
+    FileListControl& list = *f.flbFileList;
+    if (list.SelectedCount() == 0) {
+        ShowNothingSelected(f);
+        return;
+    }
+    const std::string folder = list.Folder().string();
+    // The names are taken before the first launch: the boxes shown in between must not change
+    // which files this click opens.
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.IsSelected(i))
+            names.push_back(list.Name(i));
+
+    for (const std::string& name : names) {
+        const int32_t result = ShellOpen(f.Handle(), name, "", folder, kShowNormal);
+        const std::string text = ShellErrorText(result);
+        if (text.empty())
+            continue;
+        if (const ViewerInstaller* viewer = ViewerFor(name)) {
+            const MsgAnswer answer = f.messages.Show(
+                {viewer->title, viewer->question, MsgIcon::Question, MsgButtons::YesNo});
+            if (answer == MsgAnswer::Yes) {
+                // The installer's own result is not looked at, and no later file is opened.
+                ShellOpen(f.Handle(), viewer->installer, "", f.state.AppFolder, kShowNormal);
+                return;
+            }
+            continue;
+        }
+        ShowLaunchWarning(f, name, text);
+    }
+}
+
+void OpenCustomEntry(frmMainForm& f) {
+    const int selected = f.lstCustomEntries->SelectedIndex();
+    const std::vector<CustomEntry>& entries = f.state.CustomEntries;
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
+        ShowNothingSelected(f);
+        return;
+    }
+    const std::string& file = entries[static_cast<size_t>(selected)].file;
+    const int32_t result = ShellOpen(f.Handle(), file, "", f.state.AppFolder, kShowNormal);
+    const std::string text = ShellErrorText(result);
+    if (!text.empty())
+        ShowLaunchWarning(f, file, text);
+}
