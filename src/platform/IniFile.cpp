@@ -363,43 +363,42 @@ int32_t IniDocument::GetInt(std::string_view section, std::string_view key,
 
 // ---- IniReader -------------------------------------------------------------------------
 
+IniReader::Identity IniReader::IdentityOf(const struct stat& st) {
+    return Identity{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim),
+                    Nanoseconds(st.st_ctim)};
+}
+
 const IniDocument* IniReader::Load(const std::filesystem::path& file) {
-    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0)
-        return nullptr;
+    // The check of every call: one stat of the path. Any write, replacement, removal or change
+    // of rights shows in the identity (a change of rights moves the change time).
     struct stat st {};
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
-    const Identity identity{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim),
-                            Nanoseconds(st.st_ctim)};
-
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t nowNs = Nanoseconds(now);
-
-    if (cached_ && identity == identity_) {
-        const int64_t newest = std::max(identity.modifiedNs, identity.changedNs);
+    if (cached_ && IdentityOf(st) == identity_) {
+        const int64_t newest = std::max(identity_.modifiedNs, identity_.changedNs);
         if (newest < verifiedAtNs_ - kTimestampSlackNs)
             return &document_;
     }
 
     // Read the bytes. The parse is kept whenever they are the bytes it came from (the file
     // was only touched, or its times are too recent to prove it unchanged).
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
     std::string bytes;
     if (!ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), bytes)) {
         cached_ = false;
         return nullptr;
     }
-    if (cached_ && bytes == bytes_) {
-        identity_ = identity;
-        verifiedAtNs_ = nowNs;
-        return &document_;
+    if (!cached_ || bytes != bytes_) {
+        document_ = IniDocument::Parse(bytes);
+        bytes_ = std::move(bytes);
+        cached_ = true;
     }
-    document_ = IniDocument::Parse(bytes);
-    bytes_ = std::move(bytes);
-    identity_ = identity;
-    verifiedAtNs_ = nowNs;
-    cached_ = true;
+    identity_ = IdentityOf(st);
+    verifiedAtNs_ = Nanoseconds(now);
     return &document_;
 }
 

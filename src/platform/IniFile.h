@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
@@ -72,12 +73,12 @@ std::string IniFoldName(std::string_view name);
 // The file's bytes as UTF-8 text, by the encoding rules above.
 std::string IniDecodeText(std::string_view bytes);
 
-// Reads values the way GetPrivateProfileString / GetPrivateProfileInt do. Every call opens the
-// file and checks it; a missing or unreadable file gives the defaults. The parsed contents of
-// the last file read are kept and reused only while the file is provably unchanged (same
-// device, inode, size, modification and change times, and those times lie clearly before the
-// moment the kept bytes were read; otherwise the bytes are read again and compared). So no
-// call ever sees a stale value, and many reads of one large file stay cheap.
+// Reads values the way GetPrivateProfileString / GetPrivateProfileInt do. Every call checks the
+// file anew; a missing or unreadable file gives the defaults. The parsed contents of the last
+// file read are kept and reused only while the file is provably unchanged: same device, inode,
+// size, modification and change times, and those times lie clearly before the moment the kept
+// bytes were read (otherwise the bytes are read again, with one read, and compared). So no call
+// ever sees a stale value, and many reads of one large file stay cheap.
 class IniReader {
 public:
     std::string GetPrivateProfileString(const std::filesystem::path& file, std::string_view section,
@@ -96,6 +97,7 @@ private:
         int64_t changedNs = 0;
         bool operator==(const Identity&) const = default;
     };
+    static Identity IdentityOf(const struct stat& st);
     // The current contents of the file, or nullptr when it cannot be read.
     const IniDocument* Load(const std::filesystem::path& file);
 
