@@ -1,3 +1,4 @@
+#include "platform/DiscLocation.h"
 #include "ui/QtMessageBoxService.h"
 #include "ui/frmMainForm.h"
 
@@ -5,6 +6,8 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -27,11 +30,30 @@ int main(int argc, char** argv) {
                              "(DISPLAY and WAYLAND_DISPLAY are empty).\n");
         return 1;
     }
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: QV_Resources [DISC]  (a disc folder, or the disc's "
+                             "launcher or .ini file)\n");
+        return 2;
+    }
+    const auto executable = RunningExecutable();
+    if (!executable) {
+        std::fprintf(stderr, "QV_Resources cannot tell where its own program file is.\n");
+        return 1;
+    }
+    std::optional<std::filesystem::path> argument;
+    if (argc > 1)
+        argument = std::filesystem::path(argv[1]);
+    const DiscLocationResult found = LocateDisc(*executable, argument);
+    if (!found.location) {
+        std::fprintf(stderr, "%s\n", found.error.c_str());
+        return 1;
+    }
+
     QApplication app(argc, argv);
     AppState state;
     QtMessageBoxService messages;
-    DiscPaths disc{std::string(argc > 1 ? argv[1] : "."), ""};
-    frmMainForm form(state, messages, disc);
+    frmMainForm form(state, messages,
+                     DiscPaths{found.location->appFolder, found.location->configFile.string()});
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
