@@ -1,0 +1,88 @@
+#include "ui/frmSaveLoc.h"
+
+#include "actions/ValidateDestination.h"
+#include "platform/DisplayText.h"
+#include "platform/DriveKind.h"
+#include "ui/frmDirList.h"
+#include "ui/frmMainForm.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+frmSaveLoc::frmSaveLoc(frmMainForm& f)
+    : QDialog(&f, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      mountTable(ReadMountTable), f_(f) {
+    setObjectName(QStringLiteral("frmSaveLoc"));
+    setWindowTitle(QStringLiteral("Select location..."));
+    setWindowIcon(f.windowIcon());
+    setFixedSize(395, 113);
+
+    Label1 = new QLabel(QStringLiteral("Where would you like to copy the files?"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 16, 201, 17);
+    txtPath = new QLineEdit(this);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    txtPath->setGeometry(8, 40, 377, 21);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    cmdBrowse->setGeometry(8, 72, 81, 25);
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(208, 72, 81, 25);
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(304, 72, 81, 25);
+
+    setTabOrder(txtPath, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, cmdBrowse);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+
+    Form_Load();
+}
+
+void frmSaveLoc::Form_Load() {
+    SetPathBytes(f_.state.DestinationPath);
+    txtPath->setFocus();
+}
+
+void frmSaveLoc::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Centred on the screen.
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+std::string frmSaveLoc::PathBytes() const {
+    if (txtPath->text() == pathShown_)
+        return pathBytes_;
+    return txtPath->text().toStdString();
+}
+
+void frmSaveLoc::SetPathBytes(const std::string& path) {
+    pathBytes_ = path;
+    pathShown_ = QString::fromStdString(DisplayText(path));
+    txtPath->setText(pathShown_);
+}
+
+void frmSaveLoc::OKButton_Click() {
+    if (ValidateDestination(f_, *this, PathBytes()))
+        accept();
+}
+
+void frmSaveLoc::cmdBrowse_Click() {
+    frmDirList picker(*this, f_.messages);
+    f_.modals->Run(picker);
+}
