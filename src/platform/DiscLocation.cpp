@@ -120,3 +120,10 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
         return {InFolder(given, candidates.front()), {}};
     return {InFolder(given, own), {}};
 }
+
+DiscLocationResult LocateDisc(const std::optional<std::filesystem::path>& argument) {
+    const std::optional<std::filesystem::path> exe = RunningExecutable();
+    if (!exe)
+        return {std::nullopt, "The launcher cannot find the path of its own program file."};
+    return LocateDisc(*exe, argument);
+}

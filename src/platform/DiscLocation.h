@@ -29,3 +29,6 @@ std::optional<std::filesystem::path> RunningExecutable();
 // An argument that does not exist is an error.
 DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                               const std::optional<std::filesystem::path>& argument);
+
+// The same for the running executable; an error when its path cannot be read.
+DiscLocationResult LocateDisc(const std::optional<std::filesystem::path>& argument);
