@@ -1,9 +1,9 @@
 #include "platform/DiscLocation.h"
+#include "ui/Geometry.h"
 #include "ui/QtMessageBoxService.h"
 #include "ui/frmMainForm.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,10 +54,7 @@ int main(int argc, char** argv) {
     QtMessageBoxService messages;
     frmMainForm form(state, messages,
                      DiscPaths{found.location->appFolder, found.location->configFile.string()});
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
-    }
+    CenterOnScreen(&form);
     form.show();
     return app.exec();
 }

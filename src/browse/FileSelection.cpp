@@ -6,20 +6,23 @@
 
 namespace {
 
-void ShowOpenPicture(frmMainForm& f) {
+// Gives the Open/Install button its Open or Install picture, and the overlay the matching
+// hover picture.
+void ShowButtonPicture(frmMainForm& f, bool install) {
     AppState& s = f.state;
-    LoadDiscPicture(s, f.imgOpenInstall, DiscPath(s, "buttons\\btn_open.gif"));
+    const std::string name = install ? "btn_install" : "btn_open";
+    LoadDiscPicture(s, f.imgOpenInstall, DiscPath(s, "buttons\\" + name + ".gif"));
     if (s.HoverImages.size() > 11)
-        s.HoverImages[11] = DiscPath(s, "buttons\\btn_open_over.gif");
-    f.imgOpenInstall->setAccessibleName(QStringLiteral("Open"));
+        s.HoverImages[11] = DiscPath(s, "buttons\\" + name + "_over.gif");
+    f.imgOpenInstall->setAccessibleName(install ? QStringLiteral("Install")
+                                                : QStringLiteral("Open"));
 }
 
+void ShowOpenPicture(frmMainForm& f) {
+    ShowButtonPicture(f, false);
+}
 void ShowInstallPicture(frmMainForm& f) {
-    AppState& s = f.state;
-    LoadDiscPicture(s, f.imgOpenInstall, DiscPath(s, "buttons\\btn_install.gif"));
-    if (s.HoverImages.size() > 11)
-        s.HoverImages[11] = DiscPath(s, "buttons\\btn_install_over.gif");
-    f.imgOpenInstall->setAccessibleName(QStringLiteral("Install"));
+    ShowButtonPicture(f, true);
 }
 
 } // namespace

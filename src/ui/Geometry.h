@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 // The window is designed in pixels at 96 dots per inch: fonts given in points are set in
@@ -17,4 +19,14 @@ inline QFont DesignFont(const char* family, double points, bool bold = false,
 // Whether a control is shown on its window (also while the window itself is not yet shown).
 inline bool Shown(const QWidget* w) {
     return !w->isHidden();
+}
+
+// Places a window in the centre of its screen's available area.
+inline void CenterOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r = window->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    window->move(r.topLeft());
 }

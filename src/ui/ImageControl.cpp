@@ -6,7 +6,7 @@
 
 ImageControl::ImageControl(QWidget* parent, const char* name, int left, int top, int width,
                            int height)
-    : QLabel(parent) {
+    : ClickableLabel(parent) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(left, top, width, height);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -41,27 +41,6 @@ void ImageControl::mouseMoveEvent(QMouseEvent* e) {
     if (onMouseMove) {
         e->accept();
         onMouseMove();
-        return;
-    }
-    e->ignore();
-}
-
-void ImageControl::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && onClick) {
-        pressed_ = true;
-        e->accept();
-        return;
-    }
-    e->ignore();
-}
-
-void ImageControl::mouseReleaseEvent(QMouseEvent* e) {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) &&
-        onClick) {
-        e->accept();
-        onClick();
         return;
     }
     e->ignore();

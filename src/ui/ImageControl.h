@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/ClickableLabel.h"
+
 #include <functional>
 #include <string>
 
@@ -9,7 +10,7 @@ class QWidget;
 // An image control: shows a picture at its natural size and takes that size. Without a
 // picture it is transparent but still receives the pointer and clicks. Pictures are loaded
 // from their files each time they are set.
-class ImageControl : public QLabel {
+class ImageControl : public ClickableLabel {
     Q_OBJECT
 public:
     ImageControl(QWidget* parent, const char* name, int left, int top, int width, int height);
@@ -28,17 +29,13 @@ public:
     int Top() const { return y(); }
 
     std::function<void()> onMouseMove;
-    std::function<void()> onClick;
     // Runs when an assistive technology triggers the control's press action.
     std::function<void()> onPress;
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     std::string picturePath_;
     bool hasPicture_ = false;
-    bool pressed_ = false;
 };

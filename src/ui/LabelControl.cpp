@@ -4,7 +4,7 @@
 
 LabelControl::LabelControl(QWidget* parent, const char* name, int left, int top, int width,
                            int height, const std::string& caption)
-    : QLabel(parent) {
+    : ClickableLabel(parent) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(left, top, width, height);
     // Captions come from the disc: never interpret them as markup.
@@ -22,25 +22,4 @@ void LabelControl::SetCaption(const std::string& caption) {
 
 std::string LabelControl::Caption() const {
     return text().toStdString();
-}
-
-void LabelControl::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && onClick) {
-        pressed_ = true;
-        e->accept();
-        return;
-    }
-    e->ignore();
-}
-
-void LabelControl::mouseReleaseEvent(QMouseEvent* e) {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) &&
-        onClick) {
-        e->accept();
-        onClick();
-        return;
-    }
-    e->ignore();
 }

@@ -9,9 +9,7 @@
 #include "ui/LabelControl.h"
 #include "ui/frmSaveLoc.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -93,12 +91,7 @@ void frmDirList::Form_Load() {
 
 void frmDirList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (const QScreen* screen =
-            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CenterOnScreen(this);
 }
 
 void frmDirList::drvDriveBox_Change() {

@@ -175,33 +175,22 @@ void frmMainForm::BringOverlayToFront() {
 }
 
 void frmMainForm::AttachHandlers() {
-    for (int i = 0; i < AppState::kSections; ++i) {
-        ImageControl* b = imgOka[static_cast<size_t>(i)];
-        b->onMouseMove = [this, i, b] { ShowHoverOverlay(*this, static_cast<int16_t>(i), b); };
-    }
-    const std::pair<ImageControl*, int16_t> fixed[] = {
-        {imgExitApp, 9}, {imgHelp, 10}, {imgOpenInstall, 11}, {imgSave, 12}, {imgHome, 13}};
-    for (const auto& [b, code] : fixed) {
-        ImageControl* button = b;
-        const int16_t c = code;
-        button->onMouseMove = [this, c, button] { ShowHoverOverlay(*this, c, button); };
-    }
-    // A press by an assistive technology does what pointing at the button and clicking does.
-    for (int i = 0; i < AppState::kSections; ++i) {
-        ImageControl* b = imgOka[static_cast<size_t>(i)];
-        b->onPress = [this, i, b] {
-            ShowHoverOverlay(*this, static_cast<int16_t>(i), b);
+    // Pointing at a picture button moves the overlay onto it; a press by an assistive
+    // technology does what pointing at the button and clicking the overlay does.
+    const auto attach = [this](ImageControl* button, int16_t code) {
+        button->onMouseMove = [this, code, button] { ShowHoverOverlay(*this, code, button); };
+        button->onPress = [this, code, button] {
+            ShowHoverOverlay(*this, code, button);
             DispatchButtonClick(*this);
         };
-    }
-    for (const auto& [b, code] : fixed) {
-        ImageControl* button = b;
-        const int16_t c = code;
-        button->onPress = [this, c, button] {
-            ShowHoverOverlay(*this, c, button);
-            DispatchButtonClick(*this);
-        };
-    }
+    };
+    for (size_t i = 0; i < imgOka.size(); ++i)
+        attach(imgOka[i], static_cast<int16_t>(i));
+    attach(imgExitApp, 9);
+    attach(imgHelp, 10);
+    attach(imgOpenInstall, 11);
+    attach(imgSave, 12);
+    attach(imgHome, 13);
     imgExitApp->setAccessibleName(QStringLiteral("Exit"));
     imgHelp->setAccessibleName(QStringLiteral("Help"));
     imgHome->setAccessibleName(QStringLiteral("Home"));

@@ -3,14 +3,13 @@
 #include "actions/ValidateDestination.h"
 #include "platform/DisplayText.h"
 #include "platform/DriveKind.h"
+#include "ui/Geometry.h"
 #include "ui/frmDirList.h"
 #include "ui/frmMainForm.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 frmSaveLoc::frmSaveLoc(frmMainForm& f)
     : QDialog(&f, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -56,13 +55,7 @@ void frmSaveLoc::Form_Load() {
 
 void frmSaveLoc::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    // Centred on the screen.
-    if (const QScreen* screen =
-            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CenterOnScreen(this);
 }
 
 std::string frmSaveLoc::PathBytes() const {
