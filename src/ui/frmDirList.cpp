@@ -36,6 +36,8 @@ frmDirList::frmDirList(frmSaveLoc& owner, MessageBoxService& messages)
       owner_(owner), messages_(messages) {
     setObjectName(QStringLiteral("frmDirList"));
     setWindowTitle(QStringLiteral("Select A Location"));
+    // The dialog's default font: the designed captions fit their places in it.
+    setFont(DesignFont("Arial", 8.25));
     setFixedSize(402, 361);
 
     drvDriveBox = new DropDownList(this, "drvDriveBox", 8, 8, 281);

@@ -17,6 +17,8 @@ frmSaveLoc::frmSaveLoc(frmMainForm& f)
       mountTable(ReadMountTable), f_(f) {
     setObjectName(QStringLiteral("frmSaveLoc"));
     setWindowTitle(QStringLiteral("Select location..."));
+    // The dialog's default font: the designed captions fit their places in it.
+    setFont(DesignFont("Arial", 8.25));
     setWindowIcon(f.windowIcon());
     setFixedSize(395, 113);
 
