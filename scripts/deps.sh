@@ -3,9 +3,8 @@
 QV_PACKAGES=(
   cmake g++ clang make pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
+  shared-mime-info
   fonts-liberation fonts-dejavu-core
-  python3 python3-pil
-  xvfb xauth
 )
 
 qv_install_deps() {
