@@ -1,7 +1,7 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
 # Sourced by scripts/run and scripts/test.
 QV_PACKAGES=(
-  cmake g++ clang make pkg-config git
+  cmake g++ clang libclang-rt-dev make pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
   shared-mime-info
   fonts-liberation fonts-dejavu-core
