@@ -8,8 +8,8 @@
 #include "config/AppState.h"
 #include "platform/DirectoryListing.h"
 #include "platform/MessageBoxService.h"
-#include "ui/ButtonDispatch.h"
-#include "ui/frmMainForm.h"
+#include "startup/MainWindow.h"
+#include "views/ButtonDispatch.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -69,8 +69,8 @@ struct Window {
     ScriptedMessageBoxService messages;
     std::unique_ptr<frmMainForm> form;
     explicit Window(const fs::path& disc) {
-        form = std::make_unique<frmMainForm>(
-            state, messages, DiscPaths{disc.string() + "/", (disc / "QV_Resources.ini").string()});
+        form = CreateMainForm(state, messages,
+                              DiscPaths{disc.string() + "/", (disc / "QV_Resources.ini").string()});
     }
     void OpenSection() {
         form->imgOka[0]->onMouseMove();
@@ -113,7 +113,8 @@ int ChildLauncher(int argc, char** argv, const char* disc) {
     AppState state;
     ScriptedMessageBoxService messages;
     const std::string folder = std::string(disc) + "/";
-    frmMainForm form(state, messages, DiscPaths{folder, folder + "QV_Resources.ini"});
+    auto window = CreateMainForm(state, messages, DiscPaths{folder, folder + "QV_Resources.ini"});
+    frmMainForm& form = *window;
     form.show();
     QTimer::singleShot(0, &app, [&] {
         form.repaint();

@@ -1,7 +1,7 @@
+#include "controls/Geometry.h"
+#include "controls/QtMessageBoxService.h"
 #include "platform/DiscLocation.h"
-#include "ui/Geometry.h"
-#include "ui/QtMessageBoxService.h"
-#include "ui/frmMainForm.h"
+#include "startup/MainWindow.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppState state;
     QtMessageBoxService messages;
-    frmMainForm form(state, messages,
-                     DiscPaths{found.location->appFolder, found.location->configFile.string()});
-    CenterOnScreen(&form);
-    form.show();
+    auto form = CreateMainForm(
+        state, messages, DiscPaths{found.location->appFolder, found.location->configFile.string()});
+    CenterOnScreen(form.get());
+    form->show();
     return app.exec();
 }

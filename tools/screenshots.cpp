@@ -2,8 +2,8 @@
 //   qv_screenshots DISC_FOLDER OUT_FOLDER [SECTION]
 // Message boxes are answered at once and not shown; the window is drawn offscreen.
 #include "platform/MessageBoxService.h"
-#include "ui/ButtonDispatch.h"
-#include "ui/frmMainForm.h"
+#include "startup/MainWindow.h"
+#include "views/ButtonDispatch.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
 
     AppState state;
     ScriptedMessageBoxService messages;
-    frmMainForm form(state, messages, DiscPaths{folder, folder + "QV_Resources.ini"});
+    auto window = CreateMainForm(state, messages, DiscPaths{folder, folder + "QV_Resources.ini"});
+    frmMainForm& form = *window;
     form.show();
     QApplication::processEvents();
     bool ok = form.grab().save(QString::fromStdString(out + "/home.png"));

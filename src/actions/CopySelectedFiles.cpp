@@ -1,7 +1,7 @@
 #include "actions/CopySelectedFiles.h"
 
+#include "forms/frmMainForm.h"
 #include "platform/qt/ShellCopy.h"
-#include "ui/frmMainForm.h"
 
 std::string SelectedFilesList(const FileListControl& list) {
     const std::string& folder = list.Folder().native();

@@ -1,8 +1,8 @@
 #include "actions/HelpAndLinks.h"
 
+#include "forms/frmMainForm.h"
 #include "platform/ShellErrorText.h"
 #include "platform/ShellOpen.h"
-#include "ui/frmMainForm.h"
 
 namespace {
 constexpr int kShowNormal = 1;

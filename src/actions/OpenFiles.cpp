@@ -1,10 +1,10 @@
 #include "actions/OpenFiles.h"
 
 #include "actions/CapitalLetters.h"
+#include "forms/frmMainForm.h"
 #include "platform/ShellErrorText.h"
 #include "platform/ShellOpen.h"
 #include "text/PathParts.h"
-#include "ui/frmMainForm.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "actions/SaveFiles.h"
 
 #include "browse/SectionFolders.h"
-#include "ui/frmMainForm.h"
-#include "ui/frmSaveLoc.h"
+#include "forms/frmMainForm.h"
+#include "forms/frmSaveLoc.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -80,5 +80,8 @@ void SaveSelectedFiles(frmMainForm& f) {
     f.state.DestinationPath =
         ProposeDestination(f.state, f.flbFileList->Folder().native(), HomeFolder());
     frmSaveLoc dialog(f);
+    if (f.attachSaveLocEvents)
+        f.attachSaveLocEvents(dialog);
+    dialog.Load();
     f.modals->Run(dialog);
 }

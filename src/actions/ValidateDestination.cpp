@@ -1,12 +1,12 @@
 #include "actions/ValidateDestination.h"
 
 #include "actions/CopySelectedFiles.h"
+#include "forms/frmMainForm.h"
+#include "forms/frmSaveLoc.h"
 #include "platform/CreateFolderPath.h"
 #include "platform/DirectoryEntry.h"
 #include "platform/DisplayText.h"
 #include "platform/DriveKind.h"
-#include "ui/frmMainForm.h"
-#include "ui/frmSaveLoc.h"
 
 #include <QLineEdit>
 #include <QPushButton>

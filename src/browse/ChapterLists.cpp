@@ -4,8 +4,8 @@
 #include "browse/FolderWarning.h"
 #include "browse/Layouts.h"
 #include "browse/SectionFolders.h"
+#include "forms/frmMainForm.h"
 #include "text/PathParts.h"
-#include "ui/frmMainForm.h"
 
 #include <string>
 #include <vector>

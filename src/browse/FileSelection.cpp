@@ -1,8 +1,8 @@
 #include "browse/FileSelection.h"
 
-#include "ui/DiscFiles.h"
-#include "ui/Geometry.h"
-#include "ui/frmMainForm.h"
+#include "browse/DiscFiles.h"
+#include "controls/Geometry.h"
+#include "forms/frmMainForm.h"
 
 namespace {
 

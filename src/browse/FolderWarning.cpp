@@ -1,6 +1,6 @@
 #include "browse/FolderWarning.h"
 
-#include "ui/frmMainForm.h"
+#include "forms/frmMainForm.h"
 
 #include <QString>
 

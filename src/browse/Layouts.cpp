@@ -1,6 +1,6 @@
 #include "browse/Layouts.h"
 
-#include "ui/frmMainForm.h"
+#include "forms/frmMainForm.h"
 
 namespace {
 void Place(frmMainForm& f, int headingTop, int listTop, int listHeight) {

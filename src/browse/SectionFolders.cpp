@@ -1,6 +1,6 @@
 #include "browse/SectionFolders.h"
 
-#include "ui/DiscFiles.h"
+#include "browse/DiscFiles.h"
 
 namespace {
 // Index 0 ... 8 of an exact identifier "Oka_1" ... "Oka_9", or -1.

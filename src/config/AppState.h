@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The publisher's web address, shown by lblWeblink and opened by it and by the logo.
+inline constexpr const char* kPublisherWebAddress = "www.quorvane.com";
+
 // One custom entry of the ninth section, from one [ITEM_n] section of the disc's .ini.
 struct CustomEntry {
     std::string name;   // row text of lstCustomEntries ("Error" when missing)

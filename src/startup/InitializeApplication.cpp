@@ -1,9 +1,9 @@
 #include "startup/InitializeApplication.h"
 
+#include "browse/DiscFiles.h"
 #include "config/LoadConfiguration.h"
-#include "ui/DiscFiles.h"
-#include "ui/HoverOverlay.h"
-#include "ui/frmMainForm.h"
+#include "startup/MainWindow.h"
+#include "views/HoverOverlay.h"
 
 #include <QString>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "SaveFixture.h"
 
-#include "ui/DropDownList.h"
-#include "ui/FolderTree.h"
-#include "ui/LabelControl.h"
-#include "ui/frmDirList.h"
+#include "controls/DropDownList.h"
+#include "controls/FolderTree.h"
+#include "controls/LabelControl.h"
+#include "forms/frmDirList.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 #include "actions/CopySelectedFiles.h"
 #include "actions/SaveFiles.h"
 #include "browse/SectionFolders.h"
-#include "ui/FileListControl.h"
+#include "controls/FileListControl.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "SaveFixture.h"
 
-#include "ui/FileListControl.h"
+#include "controls/FileListControl.h"
 
 void SaveTest::SetUp() {
     disc.File("Manual/Chapter 01/a.txt", "A");

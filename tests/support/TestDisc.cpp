@@ -1,7 +1,7 @@
 #include "support/TestDisc.h"
 
-#include "ui/ButtonDispatch.h"
-#include "ui/HoverOverlay.h"
+#include "views/ButtonDispatch.h"
+#include "views/HoverOverlay.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -64,7 +64,7 @@ std::string IniWithSections(const std::vector<std::pair<int, std::string>>& sect
 }
 
 void FormFixture::Start(const TestDisc& disc) {
-    form = std::make_unique<frmMainForm>(state, messages, disc.Paths());
+    form = CreateMainForm(state, messages, disc.Paths());
     form->modals = &modals;
 }
 

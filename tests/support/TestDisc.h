@@ -2,8 +2,8 @@
 
 #include "config/AppState.h"
 #include "platform/MessageBoxService.h"
+#include "startup/MainWindow.h"
 #include "support/TempDir.h"
-#include "ui/frmMainForm.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
+#include "controls/Geometry.h"
 #include "support/TestDisc.h"
-#include "ui/Geometry.h"
 
 #include <gtest/gtest.h>
 

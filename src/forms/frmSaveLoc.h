@@ -14,7 +14,9 @@ class frmMainForm;
 class frmSaveLoc : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSaveLoc(frmMainForm& f);
+    explicit frmSaveLoc(frmMainForm& owner);
+
+    frmMainForm& owner;
 
     // The path in txtPath as bytes: exactly the bytes last set when the user has not edited the
     // shown text (so a name that is not valid UTF-8 survives), else the text as UTF-8.
@@ -24,6 +26,16 @@ public:
 
     // Where the drive kinds come from: the system's mount table; tests hand in their own.
     std::function<std::string()> mountTable;
+
+    // Events: the dialog was loaded (before it is shown), OK and Browse were clicked.
+    std::function<void()> onLoad;
+    std::function<void()> onOKClick;
+    std::function<void()> onBrowseClick;
+    // Raises the load event; whoever opens the dialog calls it once its events are attached.
+    void Load() {
+        if (onLoad)
+            onLoad();
+    }
 
     QLabel* Label1;
     QLineEdit* txtPath;
@@ -35,11 +47,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void Form_Load();
-    void OKButton_Click();
-    void cmdBrowse_Click();
-
-    frmMainForm& f_;
     std::string pathBytes_;
     QString pathShown_;
 };

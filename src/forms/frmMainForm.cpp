@@ -1,15 +1,7 @@
-#include "ui/frmMainForm.h"
+#include "forms/frmMainForm.h"
 
-#include "actions/HelpAndLinks.h"
-#include "actions/OpenFiles.h"
-#include "browse/ChapterLists.h"
-#include "browse/FileSelection.h"
-#include "startup/InitializeApplication.h"
-#include "ui/ButtonDispatch.h"
-#include "ui/DiscFiles.h"
-#include "ui/Geometry.h"
-#include "ui/HoverOverlay.h"
-#include "ui/ImageAccessibility.h"
+#include "controls/Geometry.h"
+#include "controls/ImageAccessibility.h"
 
 #include <QCursor>
 #include <QFile>
@@ -43,7 +35,7 @@ void SetTextColour(QWidget* w, int r, int g, int b) {
 
 } // namespace
 
-frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes, const DiscPaths& disc)
+frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -61,8 +53,11 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes, co
     InstallImageAccessibility();
 
     CreateControls();
-    AttachHandlers();
-    InitializeApplication(*this, disc);
+    imgExitApp->setAccessibleName(QStringLiteral("Exit"));
+    imgHelp->setAccessibleName(QStringLiteral("Help"));
+    imgHome->setAccessibleName(QStringLiteral("Home"));
+    imgOpenInstall->setAccessibleName(QStringLiteral("Open"));
+    imgSave->setAccessibleName(QStringLiteral("Save"));
 }
 
 frmMainForm::~frmMainForm() = default;
@@ -174,43 +169,6 @@ void frmMainForm::BringOverlayToFront() {
     RaiseListControls();
 }
 
-void frmMainForm::AttachHandlers() {
-    // Pointing at a picture button moves the overlay onto it; a press by an assistive
-    // technology does what pointing at the button and clicking the overlay does.
-    const auto attach = [this](ImageControl* button, int16_t code) {
-        button->onMouseMove = [this, code, button] { ShowHoverOverlay(*this, code, button); };
-        button->onPress = [this, code, button] {
-            ShowHoverOverlay(*this, code, button);
-            DispatchButtonClick(*this);
-        };
-    };
-    for (size_t i = 0; i < imgOka.size(); ++i)
-        attach(imgOka[i], static_cast<int16_t>(i));
-    attach(imgExitApp, 9);
-    attach(imgHelp, 10);
-    attach(imgOpenInstall, 11);
-    attach(imgSave, 12);
-    attach(imgHome, 13);
-    imgExitApp->setAccessibleName(QStringLiteral("Exit"));
-    imgHelp->setAccessibleName(QStringLiteral("Help"));
-    imgHome->setAccessibleName(QStringLiteral("Home"));
-    imgOpenInstall->setAccessibleName(QStringLiteral("Open"));
-    imgSave->setAccessibleName(QStringLiteral("Save"));
-
-    imgButton->onClick = [this] { DispatchButtonClick(*this); };
-    imgQVLogo->onClick = [this] { OpenLink(*this, kPublisherWebAddress); };
-    lblWeblink->onClick = [this] { OpenLink(*this, kPublisherWebAddress); };
-    lblIntroTextURL->onClick = [this] { OpenLink(*this, state.BookUrl); };
-
-    cmbChapterSelect->onClick = [this] { LoadChapter(*this); };
-    cmbSecondDropDown->onClick = [this] { LoadSubChapter(*this); };
-    flbFileList->onClick = [this] { UpdateOpenInstallForFiles(*this); };
-    flbFileList->onDoubleClick = [this] { OpenSelectedFiles(*this); };
-    chkSelectAll->onClick = [this] { ApplySelectAll(*this); };
-    lstCustomEntries->onClick = [this] { UpdateOpenInstallForEntry(*this); };
-    lstCustomEntries->onDoubleClick = [this] { OpenCustomEntry(*this); };
-}
-
 bool frmMainForm::LoadBackground(const std::string& path) {
     backgroundPath_ = path;
     QPixmap pix;
@@ -231,6 +189,6 @@ void frmMainForm::paintEvent(QPaintEvent*) {
 void frmMainForm::mouseMoveEvent(QMouseEvent* e) {
     // Moves over labels, lists and the overlay reach the window too; only bare client area
     // hides the overlay.
-    if (!childAt(e->position().toPoint()))
-        HideHoverOverlay(*this);
+    if (!childAt(e->position().toPoint()) && onBareAreaMove)
+        onBareAreaMove();
 }

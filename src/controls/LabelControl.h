@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ClickableLabel.h"
+#include "controls/ClickableLabel.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/CheckBoxControl.h"
+#include "controls/CheckBoxControl.h"
 
 CheckBoxControl::CheckBoxControl(QWidget* parent, const char* name, int left, int top, int width,
                                  int height, const std::string& caption)

@@ -1,8 +1,8 @@
-#include "ui/HoverOverlay.h"
+#include "views/HoverOverlay.h"
 
+#include "browse/DiscFiles.h"
+#include "forms/frmMainForm.h"
 #include "text/PathParts.h"
-#include "ui/DiscFiles.h"
-#include "ui/frmMainForm.h"
 
 void PrepareHoverImages(frmMainForm& f, bool ninthShown) {
     AppState& s = f.state;

@@ -1,11 +1,9 @@
-#include "ui/frmSaveLoc.h"
+#include "forms/frmSaveLoc.h"
 
-#include "actions/ValidateDestination.h"
+#include "controls/Geometry.h"
+#include "forms/frmMainForm.h"
 #include "platform/DisplayText.h"
 #include "platform/DriveKind.h"
-#include "ui/Geometry.h"
-#include "ui/frmDirList.h"
-#include "ui/frmMainForm.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +12,7 @@
 frmSaveLoc::frmSaveLoc(frmMainForm& f)
     : QDialog(&f, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      mountTable(ReadMountTable), f_(f) {
+      owner(f), mountTable(ReadMountTable) {
     setObjectName(QStringLiteral("frmSaveLoc"));
     setWindowTitle(QStringLiteral("Select location..."));
     // The dialog's default font: the designed captions fit their places in it.
@@ -43,16 +41,15 @@ frmSaveLoc::frmSaveLoc(frmMainForm& f)
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, cmdBrowse);
 
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (onOKClick)
+            onOKClick();
+    });
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
-
-    Form_Load();
-}
-
-void frmSaveLoc::Form_Load() {
-    SetPathBytes(f_.state.DestinationPath);
-    txtPath->setFocus();
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] {
+        if (onBrowseClick)
+            onBrowseClick();
+    });
 }
 
 void frmSaveLoc::showEvent(QShowEvent* e) {
@@ -70,14 +67,4 @@ void frmSaveLoc::SetPathBytes(const std::string& path) {
     pathBytes_ = path;
     pathShown_ = QString::fromStdString(DisplayText(path));
     txtPath->setText(pathShown_);
-}
-
-void frmSaveLoc::OKButton_Click() {
-    if (ValidateDestination(f_, *this, PathBytes()))
-        accept();
-}
-
-void frmSaveLoc::cmdBrowse_Click() {
-    frmDirList picker(*this, f_.messages);
-    f_.modals->Run(picker);
 }

@@ -1,4 +1,4 @@
-#include "ui/QtMessageBoxService.h"
+#include "controls/QtMessageBoxService.h"
 
 #include <QApplication>
 #include <QMessageBox>

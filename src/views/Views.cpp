@@ -1,13 +1,13 @@
-#include "ui/Views.h"
+#include "views/Views.h"
 
+#include "browse/DiscFiles.h"
 #include "browse/FileSelection.h"
 #include "browse/FolderWarning.h"
 #include "browse/Layouts.h"
 #include "browse/SectionFolders.h"
+#include "controls/Geometry.h"
+#include "forms/frmMainForm.h"
 #include "text/PathParts.h"
-#include "ui/DiscFiles.h"
-#include "ui/Geometry.h"
-#include "ui/frmMainForm.h"
 
 namespace {
 

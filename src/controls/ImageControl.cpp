@@ -1,4 +1,4 @@
-#include "ui/ImageControl.h"
+#include "controls/ImageControl.h"
 
 #include <QFile>
 #include <QMouseEvent>

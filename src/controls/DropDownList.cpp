@@ -1,4 +1,4 @@
-#include "ui/DropDownList.h"
+#include "controls/DropDownList.h"
 
 #include <QSignalBlocker>
 

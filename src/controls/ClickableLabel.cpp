@@ -1,4 +1,4 @@
-#include "ui/ClickableLabel.h"
+#include "controls/ClickableLabel.h"
 
 #include <QMouseEvent>
 

@@ -1,35 +1,34 @@
 #pragma once
 
 #include "config/AppState.h"
+#include "controls/CheckBoxControl.h"
+#include "controls/DropDownList.h"
+#include "controls/FileListControl.h"
+#include "controls/FolderLister.h"
+#include "controls/ImageControl.h"
+#include "controls/LabelControl.h"
+#include "controls/ListBoxControl.h"
+#include "controls/ModalRunner.h"
 #include "platform/MessageBoxService.h"
-#include "ui/CheckBoxControl.h"
-#include "ui/DropDownList.h"
-#include "ui/FileListControl.h"
-#include "ui/FolderLister.h"
-#include "ui/ImageControl.h"
-#include "ui/LabelControl.h"
-#include "ui/ListBoxControl.h"
-#include "ui/ModalRunner.h"
 
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 
-// Where start-up finds the disc: the application folder (ending with '/') and the path of the
-// configuration file.
-struct DiscPaths {
-    std::string appFolder;
-    std::string iniPath;
-};
+class frmSaveLoc;
+class frmDirList;
 
 // The main window. It owns every control of the launcher; the procedures work on them through
 // a reference to the window, which also gives them the program state and the message boxes.
+// It runs no procedure itself: its controls' events and its own are attached by start-up.
 class frmMainForm : public QWidget {
     Q_OBJECT
 public:
-    // Creates the window and runs start-up on the disc, before the window is first shown.
-    frmMainForm(AppState& state, MessageBoxService& messages, const DiscPaths& disc);
+    // Creates the window and its controls in their designed places; start-up attaches the
+    // events and fills them.
+    frmMainForm(AppState& state, MessageBoxService& messages);
     ~frmMainForm() override;
 
     AppState& state;
@@ -44,6 +43,12 @@ public:
     void BringOverlayToFront();
     // The native window handle handed to the shell.
     uintptr_t Handle() { return static_cast<uintptr_t>(winId()); }
+
+    // Events. The pointer moved over bare client area (not over a control).
+    std::function<void()> onBareAreaMove;
+    // A destination dialog or folder picker was created: start-up attaches its events here.
+    std::function<void(frmSaveLoc&)> attachSaveLocEvents;
+    std::function<void(frmDirList&)> attachDirListEvents;
 
     // Controls, in creation order.
     ListBoxControl* lstCustomEntries;
@@ -77,7 +82,6 @@ protected:
 
 private:
     void CreateControls();
-    void AttachHandlers();
     void RaiseListControls();
 
     ExecModalRunner execModals_;

@@ -1,13 +1,13 @@
-#include "ui/ButtonDispatch.h"
+#include "views/ButtonDispatch.h"
 
 #include "actions/HelpAndLinks.h"
 #include "actions/OpenFiles.h"
 #include "actions/SaveFiles.h"
+#include "browse/DiscFiles.h"
 #include "browse/FileSelection.h"
-#include "ui/DiscFiles.h"
-#include "ui/Geometry.h"
-#include "ui/Views.h"
-#include "ui/frmMainForm.h"
+#include "controls/Geometry.h"
+#include "forms/frmMainForm.h"
+#include "views/Views.h"
 
 void DispatchButtonClick(frmMainForm& f) {
     AppState& s = f.state;

@@ -1,6 +1,6 @@
-#include "ui/ImageAccessibility.h"
+#include "controls/ImageAccessibility.h"
 
-#include "ui/ImageControl.h"
+#include "controls/ImageControl.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

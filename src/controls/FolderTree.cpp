@@ -1,4 +1,4 @@
-#include "ui/FolderTree.h"
+#include "controls/FolderTree.h"
 
 #include "platform/DirectoryListing.h"
 #include "platform/DisplayText.h"

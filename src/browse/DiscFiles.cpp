@@ -1,7 +1,7 @@
-#include "ui/DiscFiles.h"
+#include "browse/DiscFiles.h"
 
+#include "controls/ImageControl.h"
 #include "platform/DiscPath.h"
-#include "ui/ImageControl.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/FolderLister.h"
+#include "controls/FolderLister.h"
 
 #include "platform/DirectoryListing.h"
 

@@ -1,4 +1,4 @@
-#include "ui/FileListControl.h"
+#include "controls/FileListControl.h"
 
 #include "platform/DirectoryListing.h"
 

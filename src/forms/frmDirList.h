@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 class DropDownList;
 class FolderTree;
 class LabelControl;
-class MessageBoxService;
 class QPushButton;
 class frmSaveLoc;
 
@@ -17,7 +18,9 @@ class frmSaveLoc;
 class frmDirList : public QDialog {
     Q_OBJECT
 public:
-    frmDirList(frmSaveLoc& owner, MessageBoxService& messages);
+    explicit frmDirList(frmSaveLoc& owner);
+
+    frmSaveLoc& owner;
 
     DropDownList* drvDriveBox;
     FolderTree* dirDirList;
@@ -26,17 +29,21 @@ public:
     LabelControl* lblSaveLocText;
     LabelControl* lblSaveLocation;
 
+    // The mount table read when the dialog loaded, and the volumes listed in drvDriveBox.
+    std::string table;
+    std::vector<std::string> drives;
+
+    // Events: the dialog was loaded (before it is shown), the drive or the opened folder
+    // changed, OK was clicked.
+    std::function<void()> onLoad;
+    std::function<void()> onDriveChange;
+    std::function<void()> onFolderChange;
+    std::function<void()> onOKClick;
+    void Load() {
+        if (onLoad)
+            onLoad();
+    }
+
 protected:
     void showEvent(QShowEvent* e) override;
-
-private:
-    void Form_Load();
-    void drvDriveBox_Change();
-    void dirDirList_Change();
-    void OKButton_Click();
-
-    frmSaveLoc& owner_;
-    MessageBoxService& messages_;
-    std::string table_;
-    std::vector<std::string> drives_;
 };

@@ -1,4 +1,4 @@
-#include "ui/ListBoxControl.h"
+#include "controls/ListBoxControl.h"
 
 ListBoxControl::ListBoxControl(QWidget* parent, const char* name, int left, int top, int width,
                                int height)

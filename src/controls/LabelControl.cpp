@@ -1,4 +1,4 @@
-#include "ui/LabelControl.h"
+#include "controls/LabelControl.h"
 
 #include <QMouseEvent>
 

@@ -1,0 +1,61 @@
+#include "startup/AttachEvents.h"
+
+#include "actions/DestinationDialogs.h"
+#include "actions/HelpAndLinks.h"
+#include "actions/OpenFiles.h"
+#include "browse/ChapterLists.h"
+#include "browse/FileSelection.h"
+#include "forms/frmDirList.h"
+#include "forms/frmMainForm.h"
+#include "forms/frmSaveLoc.h"
+#include "views/ButtonDispatch.h"
+#include "views/HoverOverlay.h"
+
+void AttachMainFormEvents(frmMainForm& f) {
+    // Pointing at a picture button moves the overlay onto it; a press by an assistive
+    // technology does what pointing at the button and clicking the overlay does.
+    const auto attach = [&f](ImageControl* button, int16_t code) {
+        button->onMouseMove = [&f, code, button] { ShowHoverOverlay(f, code, button); };
+        button->onPress = [&f, code, button] {
+            ShowHoverOverlay(f, code, button);
+            DispatchButtonClick(f);
+        };
+    };
+    for (size_t i = 0; i < f.imgOka.size(); ++i)
+        attach(f.imgOka[i], static_cast<int16_t>(i));
+    attach(f.imgExitApp, 9);
+    attach(f.imgHelp, 10);
+    attach(f.imgOpenInstall, 11);
+    attach(f.imgSave, 12);
+    attach(f.imgHome, 13);
+    f.onBareAreaMove = [&f] { HideHoverOverlay(f); };
+
+    f.imgButton->onClick = [&f] { DispatchButtonClick(f); };
+    f.imgQVLogo->onClick = [&f] { OpenLink(f, kPublisherWebAddress); };
+    f.lblWeblink->onClick = [&f] { OpenLink(f, kPublisherWebAddress); };
+    f.lblIntroTextURL->onClick = [&f] { OpenLink(f, f.state.BookUrl); };
+
+    f.cmbChapterSelect->onClick = [&f] { LoadChapter(f); };
+    f.cmbSecondDropDown->onClick = [&f] { LoadSubChapter(f); };
+    f.flbFileList->onClick = [&f] { UpdateOpenInstallForFiles(f); };
+    f.flbFileList->onDoubleClick = [&f] { OpenSelectedFiles(f); };
+    f.chkSelectAll->onClick = [&f] { ApplySelectAll(f); };
+    f.lstCustomEntries->onClick = [&f] { UpdateOpenInstallForEntry(f); };
+    f.lstCustomEntries->onDoubleClick = [&f] { OpenCustomEntry(f); };
+
+    f.attachSaveLocEvents = AttachSaveLocEvents;
+    f.attachDirListEvents = AttachDirListEvents;
+}
+
+void AttachSaveLocEvents(frmSaveLoc& d) {
+    d.onLoad = [&d] { frmSaveLoc_Load(d); };
+    d.onOKClick = [&d] { frmSaveLoc_OKButton_Click(d); };
+    d.onBrowseClick = [&d] { frmSaveLoc_cmdBrowse_Click(d); };
+}
+
+void AttachDirListEvents(frmDirList& d) {
+    d.onLoad = [&d] { frmDirList_Load(d); };
+    d.onDriveChange = [&d] { frmDirList_drvDriveBox_Change(d); };
+    d.onFolderChange = [&d] { frmDirList_dirDirList_Change(d); };
+    d.onOKClick = [&d] { frmDirList_OKButton_Click(d); };
+}

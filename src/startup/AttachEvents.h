@@ -1,0 +1,10 @@
+#pragma once
+
+class frmMainForm;
+class frmSaveLoc;
+class frmDirList;
+
+// The one place where the windows' events meet the procedures that handle them.
+void AttachMainFormEvents(frmMainForm& f);
+void AttachSaveLocEvents(frmSaveLoc& d);
+void AttachDirListEvents(frmDirList& d);
