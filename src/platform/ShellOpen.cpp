@@ -1,12 +1,12 @@
 #include "platform/ShellOpen.h"
 
 #include "platform/DiscPath.h"
+#include "platform/ProgramType.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -111,20 +111,6 @@ int32_t OpenWebAddress(const std::string& uri, const std::string& scheme) {
     if (!browser)
         return kShellNoAssociation;
     return LaunchWith(browser.get(), uri, {});
-}
-
-// A file the kernel can run itself: executable by us, and an ELF image or a "#!" script.
-bool IsNativeExecutable(const std::string& path, const struct stat& st, int fd) {
-    if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
-        return false;
-    char head[4] = {};
-    ssize_t n = pread(fd, head, sizeof head, 0);
-    if (n >= 2 && head[0] == '#' && head[1] == '!')
-        return true;
-    return n == 4 && std::memcmp(head,
-                                 "\x7f"
-                                 "ELF",
-                                 4) == 0;
 }
 
 int32_t RunNative(const std::string& path, const std::string& parameters) {
@@ -272,7 +258,9 @@ int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::strin
     if (fd.fd < 0)
         return CodeForPathError(errno);
 
-    if (IsNativeExecutable(path, st, fd.fd))
+    // The name decides first: only a file named as a program, executable by us and with
+    // program content starts directly; a link is named by its own name, the rest is its target.
+    if (StartsAsProgram(path))
         return RunNative(path, parameters);
     return OpenDocument(path, folderGiven ? base.string() : std::string(), fd.fd);
 }

@@ -21,10 +21,11 @@ inline constexpr int32_t kShellNoAssociation = 31;
 //   else is a path: absolute, or relative to directory (to the current folder when directory
 //   is empty). A relative path may use "\" as separator; where the exact name is missing, each
 //   component is found without regard to letter case.
-// - A native executable (an ELF file or a "#!" script, with execute permission) is started
-//   directly, in its own folder, with parameters as its arguments. Any other file, ".exe"
-//   included, is handed as one file:// URI to the default application for its content type,
-//   which starts in directory (when given).
+// - A file that StartsAsProgram (its name says program, it has the execute bit and it is an
+//   ELF image or a "#!" script) is started directly, in its own folder, with parameters as its
+//   arguments. Any other file, whatever its bytes and ".exe" included, is handed as one file://
+//   URI to the default application for its content type (decided by its name first), which
+//   starts in directory (when given).
 // - owner and showCommand are accepted for the Windows contract and not used here.
 //
 // Returns kShellStarted, or: 2 no file given or the file is missing; 3 the working folder or
