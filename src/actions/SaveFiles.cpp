@@ -6,9 +6,14 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
+
+// The value the configuration keeps for a missing setting. A proposal made from it names no
+// folder of this system, so the destination checks refuse it.
+constexpr std::string_view kNoValue = "NoValue";
 
 std::string Slashes(std::string s) {
     for (char& c : s)
@@ -21,9 +26,62 @@ bool EndsWithSeparator(const std::string& s) {
     return !s.empty() && (s.back() == '/' || s.back() == '\\');
 }
 
-bool StartsWithDriveLetter(const std::string& s) {
-    return s.size() >= 3 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) &&
-           s[1] == ':' && s[2] == '\\';
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The missing-setting marker, with or without a final separator.
+bool IsNoValue(std::string_view value) {
+    if (!value.empty() && IsSeparator(value.back()))
+        value.remove_suffix(1);
+    return value == kNoValue;
+}
+
+// The levels of path as plain folder names joined by "/", without empty, "." and ".." levels,
+// and without the first skip names. So the result always stays below the folder it is joined to.
+std::string PlainLevels(std::string_view path, size_t skip = 0) {
+    std::string out;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t end = pos;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        std::string_view level = path.substr(pos, end - pos);
+        pos = end + 1;
+        if (level.empty() || level == "." || level == "..")
+            continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (!out.empty())
+            out += '/';
+        out += level;
+    }
+    return out;
+}
+
+// A Windows-style path from the disc as plain folder names: a drive ("C:") or share
+// ("\\server\share") prefix is dropped too; a root prefix goes with the empty level.
+std::string PlainFolderNames(std::string_view path) {
+    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':')
+        return PlainLevels(path.substr(2));
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+        return PlainLevels(path, 2); // the server and the share
+    return PlainLevels(path);
+}
+
+// folder and a relative path of plain names, with one separator between them.
+std::string Join(std::string folder, const std::string& names) {
+    if (names.empty())
+        return folder;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + names;
 }
 
 } // namespace
@@ -37,33 +95,36 @@ std::string HomeFolder() {
 }
 
 std::string NativeDefaultFolder(const std::string& value, const std::string& home) {
-    if (!StartsWithDriveLetter(value))
+    if (IsNoValue(value))
         return Slashes(value);
     std::string base = home;
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    if (base != "/")
-        base += '/';
-    return base + Slashes(value.substr(3));
+    return Join(base, PlainFolderNames(value));
 }
 
 std::string ProposeDestination(AppState& s, const std::string& fileListFolder,
                                const std::string& home) {
     if (!EndsWithSeparator(s.DefaultFolder))
-        s.DefaultFolder += '/';
-    std::string dest =
-        NativeDefaultFolder(s.DefaultFolder, home) + Slashes(GetSectionAbbreviation(s));
+        s.DefaultFolder += '\\';
+    // Every part that comes from the disc is made of plain folder names, so the proposal stays
+    // below the user's home folder.
+    std::string dest = Join(NativeDefaultFolder(s.DefaultFolder, home),
+                            PlainFolderNames(GetSectionAbbreviation(s)));
     // The folder of the executable: AppFolder without its final separator, except at the root.
     std::string exeFolder = s.AppFolder;
     if (exeFolder.size() > 1 && exeFolder.back() == '/')
         exeFolder.pop_back();
     if (fileListFolder.find(exeFolder) != std::string::npos) {
         const size_t sectionLength = GetSectionFolder(s).size();
-        std::string rest =
-            sectionLength < fileListFolder.size() ? fileListFolder.substr(sectionLength) : "";
-        if (rest.empty() || rest[0] != '/')
-            rest.insert(rest.begin(), '/');
-        dest += rest;
+        // A path on this system below the section folder: only its levels count.
+        const std::string rest = PlainLevels(
+            sectionLength < fileListFolder.size() ? fileListFolder.substr(sectionLength) : "");
+        // At the section folder itself the proposal ends with a separator.
+        if (!rest.empty())
+            dest = Join(dest, rest);
+        else if (!EndsWithSeparator(dest))
+            dest += '/';
     }
     return dest;
 }

@@ -51,7 +51,7 @@ TEST_F(SaveTest, TheDialogOpensOnTheProposalWithItsDesignedLayout) {
     });
     EXPECT_EQ(shown, DefaultDestination() + "/Abbr0/Chapter 01");
     EXPECT_EQ(fx.state.DestinationPath, shown);
-    EXPECT_EQ(fx.state.DefaultFolder, DefaultDestination() + "/");
+    EXPECT_EQ(fx.state.DefaultFolder, "C:\\Teaching Files\\");
     EXPECT_EQ(fx.modals.shownCount, 1);
     EXPECT_FALSE(fs::exists(DefaultDestination()));
 }
@@ -76,7 +76,7 @@ TEST_F(SaveTest, TheProposalMirrorsSectionAndChapter) {
         {"C:\\", "IM\\Extra", section + "/Chapter 01", "/home/t", "/home/t/IM/Extra/Chapter 01"},
         {"C:\\Teaching Files", "IM", section + "/Chapter 01", "/", "/Teaching Files/IM/Chapter 01"},
         {"NoValue", "IM", section + "/Chapter 01", "/home/t", "NoValue/IM/Chapter 01"},
-        {"/srv/share", "", section + "/Chapter 01", "/home/t", "/srv/share//Chapter 01"},
+        {"/srv/share", "", section + "/Chapter 01", "/home/t", "/home/t/srv/share/Chapter 01"},
         {"C:\\Teaching Files", "IM", "/elsewhere/Chapter 01", "/home/t",
          "/home/t/Teaching Files/IM"},
     };
@@ -85,6 +85,74 @@ TEST_F(SaveTest, TheProposalMirrorsSectionAndChapter) {
         fx.state.SectionAbbreviations[0] = c.abbreviation;
         EXPECT_EQ(ProposeDestination(fx.state, c.listFolder, c.home), c.expected)
             << c.defaultFolder << " | " << c.listFolder;
+    }
+}
+
+// Whatever the disc says, the proposal is made of plain folder names below the home folder.
+TEST_F(SaveTest, TheProposalStaysBelowTheHomeFolder) {
+    const std::string section = GetSectionFolder(fx.state);
+    const std::string chapter = section + "/Chapter 01";
+    const std::string home = "/home/t";
+    struct Case {
+        const char* what;
+        const char* defaultFolder;
+        const char* abbreviation;
+        std::string listFolder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The abbreviation.
+        {"abbreviation climbing out", "C:\\Teaching Files", "..\\..\\.config\\autostart", chapter,
+         "/home/t/Teaching Files/.config/autostart/Chapter 01"},
+        {"abbreviation of dots only", "C:\\Teaching Files", "..\\.\\..", chapter,
+         "/home/t/Teaching Files/Chapter 01"},
+        {"abbreviation with a drive", "C:\\Teaching Files", "C:\\Windows\\IM", chapter,
+         "/home/t/Teaching Files/Windows/IM/Chapter 01"},
+        {"abbreviation with a drive, no backslash", "C:\\Teaching Files", "c:IM", chapter,
+         "/home/t/Teaching Files/IM/Chapter 01"},
+        {"abbreviation with a share", "C:\\Teaching Files", "\\\\server\\share\\IM", chapter,
+         "/home/t/Teaching Files/IM/Chapter 01"},
+        {"abbreviation from the root", "C:\\Teaching Files", "/etc\\IM", chapter,
+         "/home/t/Teaching Files/etc/IM/Chapter 01"},
+        {"abbreviation with empty levels", "C:\\Teaching Files", "\\IM\\\\.\\Extra\\", chapter,
+         "/home/t/Teaching Files/IM/Extra/Chapter 01"},
+        // The chapter path below the section folder.
+        {"chapter climbing out", "C:\\Teaching Files", "IM", chapter + "/../../../../etc",
+         "/home/t/Teaching Files/IM/Chapter 01/etc"},
+        {"chapter of dots only", "C:\\Teaching Files", "IM", section + "/./..",
+         "/home/t/Teaching Files/IM/"},
+        {"chapter with empty levels and backslashes", "C:\\Teaching Files", "IM",
+         section + "//Chapter 01//Part\\\\2/", "/home/t/Teaching Files/IM/Chapter 01/Part/2"},
+        {"chapter named like a drive", "C:\\Teaching Files", "IM", section + "/C:/x",
+         "/home/t/Teaching Files/IM/C:/x"},
+        // DefaultFolder of every form.
+        {"normal", "C:\\Teaching Files", "IM", chapter, "/home/t/Teaching Files/IM/Chapter 01"},
+        {"drive climbing out", "C:\\..\\..\\..\\tmp\\x", "IM", chapter,
+         "/home/t/tmp/x/IM/Chapter 01"},
+        {"empty", "", "IM", chapter, "/home/t/IM/Chapter 01"},
+        {"relative", "Teaching Files", "IM", chapter, "/home/t/Teaching Files/IM/Chapter 01"},
+        {"relative climbing out", "..\\..\\x", "IM", chapter, "/home/t/x/IM/Chapter 01"},
+        {"share", "\\\\server\\share", "IM", chapter, "/home/t/IM/Chapter 01"},
+        {"share with a folder", "\\\\server\\share\\Files", "IM", chapter,
+         "/home/t/Files/IM/Chapter 01"},
+        {"share with slashes", "//server/share/Files/", "IM", chapter,
+         "/home/t/Files/IM/Chapter 01"},
+        {"root-relative", "\\x", "IM", chapter, "/home/t/x/IM/Chapter 01"},
+        {"root-relative with slashes", "/tmp/x", "IM", chapter, "/home/t/tmp/x/IM/Chapter 01"},
+        {"drive without backslash", "C:x", "IM", chapter, "/home/t/x/IM/Chapter 01"},
+        {"drive root climbing out", "C:\\..", "..", section, "/home/t/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.state.DefaultFolder = c.defaultFolder;
+        fx.state.SectionAbbreviations[0] = c.abbreviation;
+        const std::string proposal = ProposeDestination(fx.state, c.listFolder, home);
+        EXPECT_EQ(proposal, c.expected);
+        const fs::path normal = fs::path(proposal).lexically_normal();
+        EXPECT_EQ(normal.lexically_relative(home).begin()->native().rfind("..", 0),
+                  std::string::npos)
+            << normal;
+        EXPECT_EQ(proposal.rfind(home + "/", 0), 0u);
     }
 }
 

@@ -2,21 +2,32 @@
 
 #include "controls/FileListControl.h"
 
+#include <cstdlib>
+
 void SaveTest::SetUp() {
     disc.File("Manual/Chapter 01/a.txt", "A");
     disc.File("Manual/Chapter 01/b.txt", "B");
     disc.File("Manual/Chapter 01/c.txt", "C");
     disc.File("Manual/Chapter 02/d.txt", "D");
-    std::string ini = IniWithSections({{0, "Manual"}});
-    const std::string from = "DefaultFolder=C:\\Teaching Files";
-    ini.replace(ini.find(from), from.size(), "DefaultFolder=" + DefaultDestination());
-    disc.WriteIni(ini);
+    // The disc's DefaultFolder is C:\Teaching Files; the proposal lies below the home folder,
+    // which is the temporary folder here.
+    const char* home = std::getenv("HOME");
+    savedHome = home ? std::optional<std::string>(home) : std::nullopt;
+    ASSERT_EQ(setenv("HOME", out.path().c_str(), 1), 0);
+    disc.WriteIni(IniWithSections({{0, "Manual"}}));
     out.mkdir("cd");
     table =
         ReadMountTable() + "/dev/sr0 " + fs::canonical(out / "cd").native() + " iso9660 ro 0 0\n";
     fx.Start(disc);
     fx.Click(fx.form->imgOka[0]);
     ASSERT_EQ(fx.form->flbFileList->Count(), 3);
+}
+
+void SaveTest::TearDown() {
+    if (savedHome)
+        setenv("HOME", savedHome->c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 void SaveTest::Save(std::function<int(frmSaveLoc&)> step) {

@@ -8,17 +8,19 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
 
 // A disc with one section ("Manual", abbreviation "Abbr0") of two chapters, its first chapter
-// open with its first file selected, and a DefaultFolder in a temporary folder of its own. The
+// open with its first file selected, and the home folder in a temporary folder of its own. The
 // drive kinds come from the system's mount table with one more line: the folder "cd" of the
 // temporary folder is an optical disc.
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // Clicks Save; step then works the destination dialog (and may queue further steps).
     void Save(std::function<int(frmSaveLoc&)> step);
@@ -32,6 +34,7 @@ protected:
     TempDir out;
     std::string table;
     FormFixture fx;
+    std::optional<std::string> savedHome;
 };
 
 MessageBoxRequest Warning(const std::string& text, MsgIcon icon);
