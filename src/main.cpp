@@ -1,9 +1,12 @@
 #include "controls/Geometry.h"
+#include "controls/ModalRunner.h"
 #include "controls/QtMessageBoxService.h"
 #include "platform/DiscLocation.h"
+#include "platform/DriveKind.h"
+#include "startup/CreateApplication.h"
+#include "startup/FindDiscToOpen.h"
 #include "startup/MainWindow.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,31 +33,31 @@ int main(int argc, char** argv) {
                              "(DISPLAY and WAYLAND_DISPLAY are empty).\n");
         return 1;
     }
+    const auto app = CreateApplication(argc, argv);
+    QtMessageBoxService messages;
     if (argc > 2) {
-        std::fprintf(stderr, "usage: QV_Resources [DISC]  (a disc folder, or the disc's "
-                             "launcher or .ini file)\n");
+        TellStartFailure(messages, "usage: QV_Resources [DISC]  (a disc folder, or the disc's "
+                                   "launcher or .ini file)");
         return 2;
     }
     const auto executable = RunningExecutable();
     if (!executable) {
-        std::fprintf(stderr, "QV_Resources cannot tell where its own program file is.\n");
+        TellStartFailure(messages, "QV_Resources cannot tell where its own program file is.");
         return 1;
     }
     std::optional<std::filesystem::path> argument;
     if (argc > 1)
         argument = std::filesystem::path(argv[1]);
-    const DiscLocationResult found = LocateDisc(*executable, argument);
-    if (!found.location) {
-        std::fprintf(stderr, "%s\n", found.error.c_str());
-        return 1;
-    }
+    ExecModalRunner modals;
+    const StartDecision start =
+        FindDiscToOpen({*executable, argument, ReadMountTable()}, messages, modals);
+    if (!start.disc)
+        return start.exitStatus;
 
-    QApplication app(argc, argv);
     AppState state;
-    QtMessageBoxService messages;
-    auto form = CreateMainForm(
-        state, messages, DiscPaths{found.location->appFolder, found.location->configFile.string()});
+    auto form = CreateMainForm(state, messages,
+                               DiscPaths{start.disc->appFolder, start.disc->configFile.string()});
     CenterOnScreen(form.get());
     form->show();
-    return app.exec();
+    return app->exec();
 }

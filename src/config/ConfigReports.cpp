@@ -66,6 +66,15 @@ MessageBoxRequest MakeMissingIniWarning() {
                              MsgIcon::Critical, MsgButtons::Ok};
 }
 
+MessageBoxRequest MakeUnreadableIniWarning(std::string_view path, std::string_view reason) {
+    std::string text = "The configuration file \"";
+    text += path;
+    text += "\" cannot be read: ";
+    text += reason;
+    text += ".";
+    return MessageBoxRequest{"Warning", text, MsgIcon::Critical, MsgButtons::Ok};
+}
+
 MessageBoxRequest MakeOutOfRangeReport(std::string_view key, std::string_view value,
                                        std::string_view example) {
     return SyntaxReport("The value " + std::string(value) + " of " + std::string(key) +

@@ -29,6 +29,10 @@ MessageBoxRequest MakeConfigReport(ConfigReport report, int n = 0);
 // The box shown when the configuration file is not found.
 MessageBoxRequest MakeMissingIniWarning();
 
+// The box shown first when the configuration file exists but cannot be read: it names the
+// file and gives the system's reason.
+MessageBoxRequest MakeUnreadableIniWarning(std::string_view path, std::string_view reason);
+
 // A 16-bit setting (Show_OkaN, show_custom_items) whose value lies outside -32768 ... 32767.
 // `example` is the correct line for that key.
 MessageBoxRequest MakeOutOfRangeReport(std::string_view key, std::string_view value,

@@ -35,6 +35,8 @@ public:
         result_.iniFileFound = DirectoryEntryExists(iniPath_);
         if (!result_.iniFileFound)
             boxes_.Show(MakeMissingIniWarning());
+        else if (const auto reason = IniFileUnreadableReason(iniPath_))
+            boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *reason));
 
         result_.bookName = ReadRequired("Book", ConfigReport::B);
         state_.DefaultFolder = ReadRequired("DefaultFolder", ConfigReport::D);

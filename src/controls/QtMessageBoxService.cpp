@@ -1,8 +1,13 @@
 #include "controls/QtMessageBoxService.h"
 
+#include "text/BoxText.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -43,6 +48,39 @@ std::vector<std::pair<QString, MsgAnswer>> Buttons(MsgButtons set) {
     return {{QStringLiteral("OK"), MsgAnswer::Ok}};
 }
 
+// Room a box keeps around its text: title bar, icon, margins and the button row; and the
+// room the field of the whole text takes when the user opens it.
+constexpr int kBoxFrameWidth = 160;
+constexpr int kBoxFrameHeight = 200;
+constexpr int kDetailsHeight = 200;
+
+// The text as it fits on the box's screen: long lines cut in the middle, long lists cut with
+// "…" and a count of the lines left out.
+QString FitToScreen(const QMessageBox& mb, const QString& text) {
+    const QScreen* screen = mb.screen() ? mb.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return text;
+    const QRect area = screen->availableGeometry();
+    const QFontMetrics metrics(mb.font());
+    const int lineHeight = std::max(1, metrics.lineSpacing());
+    const int charWidth = std::max(1, metrics.averageCharWidth());
+    // The box wraps text at about half the screen's width (at most 500 pixels); a line that
+    // cannot wrap (a long path) is cut to what the screen holds.
+    const int wrapWidth = std::min(area.width() / 2, 500);
+    const auto wrapChars = static_cast<size_t>(std::max(20, wrapWidth / charWidth));
+    const auto maxChars =
+        static_cast<size_t>(std::clamp((area.width() - kBoxFrameWidth) / charWidth, 20, 120));
+    const auto linesFor = [&](int height) {
+        return static_cast<size_t>(std::max(2, (area.height() - height) / lineHeight));
+    };
+    const std::string whole = text.toStdString();
+    std::string fitted = FitTextToBox(whole, linesFor(kBoxFrameHeight), maxChars, wrapChars);
+    if (fitted != whole)
+        fitted =
+            FitTextToBox(whole, linesFor(kBoxFrameHeight + kDetailsHeight), maxChars, wrapChars);
+    return QString::fromStdString(fitted);
+}
+
 } // namespace
 
 MsgAnswer QtMessageBoxService::Show(const MessageBoxRequest& box) {
@@ -55,7 +93,10 @@ MsgAnswer QtMessageBoxService::Show(const MessageBoxRequest& box) {
     QString text = QString::fromStdString(box.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     mb.setTextFormat(Qt::PlainText);
-    mb.setText(text);
+    const QString fitted = FitToScreen(mb, text);
+    mb.setText(fitted);
+    if (fitted != text)
+        mb.setDetailedText(text); // the whole text, in a scrolling field
     mb.setIcon(ToQt(box.icon));
     const auto buttons = Buttons(box.buttons);
     std::vector<std::pair<QAbstractButton*, MsgAnswer>> made;

@@ -1,16 +1,12 @@
 #include "platform/DiscLocation.h"
 
-#include "platform/CaseFold.h"
-#include "platform/DirectoryEntry.h"
 #include "platform/DiscPath.h"
-#include "platform/IniFile.h"
 
-#include <dirent.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -33,6 +29,55 @@ std::filesystem::path AbsoluteFolderPath(const std::filesystem::path& p) {
     return abs;
 }
 
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// The real absolute path of a path that the system refuses whole as too long: walked one
+// component at a time from an opened folder, then read back from the opened result. nullopt
+// with the system's error when a component cannot be opened, or ENAMETOOLONG when the result
+// is itself longer than the system's limit.
+std::optional<std::filesystem::path> ResolveLongPath(const std::filesystem::path& p, int& error) {
+    FileDescriptor fd(open(p.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    error = errno;
+    if (fd.get() < 0)
+        return std::nullopt;
+    for (const auto& part : p) {
+        if (part.empty() || part == "." || part == "/")
+            continue;
+        const int next = openat(fd.get(), part.c_str(), O_PATH | O_CLOEXEC);
+        if (next < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        fd.reset(next);
+    }
+    const std::string link = "/proc/self/fd/" + std::to_string(fd.get());
+    std::string buffer(PATH_MAX, '\0');
+    const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
+    error = ENAMETOOLONG;
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size() || buffer[0] != '/')
+        return std::nullopt;
+    buffer.resize(static_cast<std::size_t>(n));
+    return std::filesystem::path(buffer);
+}
+
 std::string FolderText(const std::filesystem::path& folder) {
     std::string text = folder.native();
     if (text.empty() || text.back() != '/')
@@ -51,33 +96,12 @@ std::filesystem::path ConfigFileIn(const std::filesystem::path& folder, const st
     return folder / (found ? *found : fileName);
 }
 
-bool IsIniName(const std::string& name) {
-    return name.size() > 4 && name.front() != '.' &&
-           CaseFold(name.substr(name.size() - 4)) == ".ini";
-}
-
-// The visible .ini files of `folder` that have an INIT section.
-std::vector<std::filesystem::path> ConfigFilesIn(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> found;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return found;
-    IniReader reader;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!IsIniName(name))
-            continue;
-        const std::filesystem::path file = folder / name;
-        struct stat st {};
-        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && reader.HasSection(file, "INIT"))
-            found.push_back(file);
-    }
-    closedir(dir);
-    return found;
-}
-
 DiscLocation InFolder(const std::filesystem::path& folder, const std::filesystem::path& file) {
     return DiscLocation{FolderText(folder), file};
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
 } // namespace
@@ -91,34 +115,83 @@ std::optional<std::filesystem::path> RunningExecutable() {
     return std::filesystem::path(buffer);
 }
 
+DiscLocation LocationInRoot(const std::filesystem::path& root, const RootConfiguration& found) {
+    const std::filesystem::path folder = found.folder.empty() ? root : root / found.folder;
+    return InFolder(folder, folder / found.iniName);
+}
+
+std::string NoConfigurationMessage(const std::filesystem::path& root, const RootSearch& search) {
+    std::string text = "QV_Resources found no disc configuration in the folder " +
+                       Quoted(root.string()) + ". It looked for " + Quoted(search.ownIni);
+    if (search.autorunIni.empty())
+        text += ", for an autorun.inf that names a program";
+    else
+        text += ", for " + Quoted(search.autorunIni) + " (named after the program that " +
+                "autorun.inf starts)";
+    text += " and for a single .ini file with an [INIT] section.";
+    if (!search.initFiles.empty()) {
+        constexpr std::size_t kNamed = 5;
+        text += " It found more than one such file: ";
+        for (std::size_t i = 0; i < search.initFiles.size() && i < kNamed; ++i)
+            text += (i ? ", " : "") + Quoted(search.initFiles[i]);
+        if (search.initFiles.size() > kNamed)
+            text += " and " + std::to_string(search.initFiles.size() - kNamed) + " more";
+        text += ".";
+    }
+    return text;
+}
+
+DiscLocationResult LocateDiscInRoot(const std::filesystem::path& root, const std::string& ownName) {
+    const RootSearch search = FindConfigurationInRoot(FolderRootView(root), ownName);
+    if (search.found)
+        return {LocationInRoot(root, *search.found), {}};
+    return {std::nullopt, NoConfigurationMessage(root, search)};
+}
+
 DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                               const std::optional<std::filesystem::path>& argument) {
     const std::string ownName = Stem(executable);
     if (!argument) {
         const std::filesystem::path folder = executable.parent_path();
-        return {InFolder(folder, ConfigFileIn(folder, ownName)), {}};
+        const RootSearch search = FindConfigurationInRoot(FolderRootView(folder), ownName);
+        if (search.found)
+            return {LocationInRoot(folder, *search.found), {}};
+        if (!search.initFiles.empty())
+            return {InFolder(folder, ConfigFileIn(folder, ownName)), {}};
+        DiscLocationResult none;
+        none.lookAtMedia = true;
+        return none;
     }
     if (argument->empty())
         return {std::nullopt, "The disc folder or file given on the command line is empty."};
 
+    std::filesystem::path given;
     struct stat st {};
-    if (stat(argument->c_str(), &st) != 0) {
-        return {std::nullopt, "The disc folder or file \"" + argument->string() +
-                                  "\" does not exist or cannot be reached."};
+    if (stat(argument->c_str(), &st) == 0) {
+        given = AbsoluteFolderPath(*argument);
+    } else {
+        int error = errno;
+        std::optional<std::filesystem::path> resolved;
+        if (error == ENAMETOOLONG) {
+            resolved = ResolveLongPath(*argument, error);
+            if (resolved && stat(resolved->c_str(), &st) != 0) {
+                error = errno;
+                resolved.reset();
+            }
+        }
+        if (!resolved && error == ENAMETOOLONG)
+            return {std::nullopt, "The disc folder or file given on the command line has a "
+                                  "path too long for the system."};
+        if (!resolved)
+            return {std::nullopt, "The disc folder or file \"" + argument->string() +
+                                      "\" does not exist or cannot be reached."};
+        given = *resolved;
     }
-    const std::filesystem::path given = AbsoluteFolderPath(*argument);
     if (!S_ISDIR(st.st_mode)) {
         const std::filesystem::path folder = given.parent_path();
         return {InFolder(folder, ConfigFileIn(folder, Stem(given))), {}};
     }
-
-    const std::filesystem::path own = ConfigFileIn(given, ownName);
-    if (DirectoryEntryExists(own))
-        return {InFolder(given, own), {}};
-    const std::vector<std::filesystem::path> candidates = ConfigFilesIn(given);
-    if (candidates.size() == 1)
-        return {InFolder(given, candidates.front()), {}};
-    return {InFolder(given, own), {}};
+    return LocateDiscInRoot(given, ownName);
 }
 
 DiscLocationResult LocateDisc(const std::optional<std::filesystem::path>& argument) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DiscRoot.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,21 +16,37 @@ struct DiscLocation {
 struct DiscLocationResult {
     std::optional<DiscLocation> location; // set on success
     std::string error;                    // one sentence for the user when not
+    bool lookAtMedia = false; // no argument, and no disc configuration beside the executable
 };
 
 // The running executable's own path (from /proc/self/exe); nullopt when it cannot be read.
 std::optional<std::filesystem::path> RunningExecutable();
 
 // Finds the disc for the executable at `executable` and the optional command-line argument:
-// - no argument: the executable's folder, and its name without extension plus ".ini";
+// - no argument: the executable's folder searched as a disc root (FindConfigurationInRoot).
+//   When it holds no configuration at all, lookAtMedia is set; when it holds several .ini files
+//   with an INIT section, the executable's name without extension plus ".ini", so that
+//   start-up reports the missing file as it always did;
 // - a file D/Name.ext (the disc's launcher or its .ini): folder D, D/Name.ini;
-// - a folder D: D/<own name>.ini when D holds it; otherwise the single .ini file in D that has
-//   an INIT section; when there is none or more than one, D/<own name>.ini all the same, so
-//   that start-up reports the missing file.
+// - a folder D: D searched as a disc root; when nothing fits, the error says what was looked
+//   for there.
 // The .ini's name is matched without regard to letter case when the exact name is missing.
-// An argument that does not exist is an error.
+// An argument that does not exist, is empty or is too long for the system is an error; a
+// relative argument longer than the system's path limit is resolved from the current folder
+// one component at a time.
 DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                               const std::optional<std::filesystem::path>& argument);
 
 // The same for the running executable; an error when its path cannot be read.
 DiscLocationResult LocateDisc(const std::optional<std::filesystem::path>& argument);
+
+// The disc whose root is `root`, searched with the launcher's own name `ownName`; the error
+// says what was looked for when nothing fits.
+DiscLocationResult LocateDiscInRoot(const std::filesystem::path& root, const std::string& ownName);
+
+// The disc folder and configuration file of a configuration found in `root`: the folder is
+// the one that holds the .ini.
+DiscLocation LocationInRoot(const std::filesystem::path& root, const RootConfiguration& found);
+
+// The sentence for a root where no rule found a configuration.
+std::string NoConfigurationMessage(const std::filesystem::path& root, const RootSearch& search);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -274,6 +275,32 @@ int32_t IniParseInt(std::string_view text) {
     if (negative)
         value = 0u - value;
     return static_cast<int32_t>(value);
+}
+
+std::optional<std::string> IniFileUnreadableReason(const std::filesystem::path& file) {
+    const auto systemReason = [](int error) {
+        return std::error_code(error, std::generic_category()).message();
+    };
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0)
+        return systemReason(errno);
+    if (S_ISDIR(st.st_mode))
+        return systemReason(EISDIR);
+    if (S_ISFIFO(st.st_mode))
+        return "it is a named pipe, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "it is a device, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        return systemReason(errno);
+    char byte;
+    while (read(fd.get(), &byte, 1) < 0) {
+        if (errno != EINTR)
+            return systemReason(errno);
+    }
+    return std::nullopt;
 }
 
 // ---- IniDocument -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -29,6 +30,12 @@
 inline constexpr std::size_t kIniMaxValueChars = 254;
 // Bytes read from a file at most; anything behind them is ignored.
 inline constexpr std::size_t kIniMaxFileBytes = 64u << 20;
+
+// Why a configuration file that exists cannot be read, in the system's words ("Permission
+// denied", "Is a directory", ...) or, for a pipe, a device or a socket, what it is ("it is a
+// named pipe, not a file"); nullopt when it can be read. Never opens anything but a regular file,
+// so it never blocks.
+std::optional<std::string> IniFileUnreadableReason(const std::filesystem::path& file);
 
 // The parsed contents of one file.
 class IniDocument {

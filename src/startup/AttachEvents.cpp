@@ -5,9 +5,11 @@
 #include "actions/OpenFiles.h"
 #include "browse/ChapterLists.h"
 #include "browse/FileSelection.h"
+#include "forms/frmChooseDisc.h"
 #include "forms/frmDirList.h"
 #include "forms/frmMainForm.h"
 #include "forms/frmSaveLoc.h"
+#include "startup/FindDiscToOpen.h"
 #include "views/ButtonDispatch.h"
 #include "views/HoverOverlay.h"
 
@@ -58,4 +60,10 @@ void AttachDirListEvents(frmDirList& d) {
     d.onDriveChange = [&d] { frmDirList_drvDriveBox_Change(d); };
     d.onFolderChange = [&d] { frmDirList_dirDirList_Change(d); };
     d.onOKClick = [&d] { frmDirList_OKButton_Click(d); };
+}
+
+void AttachChooseDiscEvents(frmChooseDisc& d) {
+    d.onLoad = [&d] { frmChooseDisc_Load(d); };
+    d.onOKClick = [&d] { frmChooseDisc_OKButton_Click(d); };
+    d.onListDoubleClick = [&d] { frmChooseDisc_OKButton_Click(d); };
 }

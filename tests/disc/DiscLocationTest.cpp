@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,15 +21,44 @@ protected:
     TempDir dir;
 };
 
-TEST_F(DiscLocationTest, WithoutArgumentTheExecutableDecides) {
+TEST_F(DiscLocationTest, WithoutArgumentTheExecutablesFolderDecides) {
+    // Beside its own configuration, or beside one disc's configuration found by the root rules.
+    dir.write("bin/QV_Resources.ini", "x");
     EXPECT_EQ(Locate(std::nullopt), (DiscLocation{Folder("bin/"), dir / "bin/QV_Resources.ini"}));
-    const DiscLocationResult root = LocateDisc("/QV_Resources", std::nullopt);
-    ASSERT_TRUE(root.location);
-    EXPECT_EQ(root.location->appFolder, "/");
-    EXPECT_EQ(root.location->configFile, "/QV_Resources.ini");
-    const DiscLocationResult withExt = LocateDisc("/opt/x/Launcher.bin", std::nullopt);
-    ASSERT_TRUE(withExt.location);
-    EXPECT_EQ(withExt.location->configFile, "/opt/x/Launcher.ini");
+    dir.write("one/Biology.ini", "[INIT]\r\n");
+    EXPECT_EQ(LocateDisc(dir / "one/QV_Resources", std::nullopt).location,
+              (DiscLocation{Folder("one/"), dir / "one/Biology.ini"}));
+    dir.write("run/autorun.inf", "[autorun]\r\nopen=setup\\Start.exe\r\n");
+    dir.write("run/setup/Start.ini", "x");
+    EXPECT_EQ(LocateDisc(dir / "run/QV_Resources", std::nullopt).location,
+              (DiscLocation{Folder("run/setup/"), dir / "run/setup/Start.ini"}));
+    const DiscLocationResult withExt = LocateDisc(dir / "bin/QV_Resources.bin", std::nullopt);
+    EXPECT_EQ(withExt.location, (DiscLocation{Folder("bin/"), dir / "bin/QV_Resources.ini"}));
+}
+
+TEST_F(DiscLocationTest, WithoutArgumentBesideSeveralConfigurationsAsItAlwaysWas) {
+    // Several .ini files with INIT: the own name, so that start-up reports it missing.
+    dir.write("bin/A.ini", "[INIT]\r\n");
+    dir.write("bin/B.ini", "[INIT]\r\n");
+    const DiscLocationResult r = LocateDisc(dir / "bin/QV_Resources", std::nullopt);
+    EXPECT_FALSE(r.lookAtMedia);
+    EXPECT_EQ(r.location, (DiscLocation{Folder("bin/"), dir / "bin/QV_Resources.ini"}));
+}
+
+TEST_F(DiscLocationTest, WithoutArgumentAndNoConfigurationTheMediaAreAsked) {
+    dir.write("bin/other.ini", "[other]\r\n");
+    for (const auto& exe : {dir / "bin/QV_Resources", dir / "none/QV_Resources"}) {
+        const DiscLocationResult r = LocateDisc(exe, std::nullopt);
+        EXPECT_TRUE(r.lookAtMedia);
+        EXPECT_FALSE(r.location);
+    }
+}
+
+TEST(DiscLocationInRoot, TheFolderHoldingTheIniIsTheDiscFolder) {
+    EXPECT_EQ(LocationInRoot("/", RootConfiguration{"", "QV_Resources.ini"}),
+              (DiscLocation{"/", "/QV_Resources.ini"}));
+    EXPECT_EQ(LocationInRoot("/media/u/DISC", RootConfiguration{"setup", "Start.ini"}),
+              (DiscLocation{"/media/u/DISC/setup/", "/media/u/DISC/setup/Start.ini"}));
 }
 
 TEST_F(DiscLocationTest, LauncherOrIniFileArgument) {
@@ -48,21 +78,21 @@ TEST_F(DiscLocationTest, FolderArgument) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
-        std::string expected; // the configuration file's name in the folder
+        std::string expected; // the configuration file's path in the folder
     };
     const Case cases[] = {
         {"own name wins",
          {{"QV_Resources.ini", "[INIT]\n"}, {"Other.ini", "[INIT]\n"}},
          "QV_Resources.ini"},
         {"own name in other letter case", {{"qv_resources.INI", "x"}}, "qv_resources.INI"},
+        {"the program that autorun.inf starts",
+         {{"Autorun.inf", "[AUTORUN]\nOpen=\"Disc\\Start.EXE\" /x\n"},
+          {"disc/start.ini", "x"},
+          {"Other.ini", "[INIT]\n"}},
+         "disc/start.ini"},
         {"the single .ini with INIT",
          {{"Biology.ini", "[init]\nBook=B\n"}, {"desktop.ini", "[.ShellClassInfo]\n"}},
          "Biology.ini"},
-        {"none: own name, reported missing later", {{"notes.txt", "[INIT]\n"}}, "QV_Resources.ini"},
-        {"several: own name, reported missing later",
-         {{"A.ini", "[INIT]\n"}, {"B.ini", "[INIT]\n"}},
-         "QV_Resources.ini"},
-        {"hidden files do not count", {{".Setup.ini", "[INIT]\n"}}, "QV_Resources.ini"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -71,11 +101,76 @@ TEST_F(DiscLocationTest, FolderArgument) {
         dir.mkdir(folder);
         for (const auto& [name, text] : c.files)
             dir.write(folder + "/" + name, text);
-        const DiscLocation expected{Folder(folder + "/"), dir / folder / c.expected};
+        const std::filesystem::path ini = dir / folder / c.expected;
+        const DiscLocation expected{ini.parent_path().native() + "/", ini};
         EXPECT_EQ(Locate(dir / folder), expected);
         EXPECT_EQ(Locate(Folder(folder + "/")), expected);
         EXPECT_EQ(Locate(Folder(folder + "/./")), expected);
     }
+}
+
+TEST_F(DiscLocationTest, FolderArgumentWithoutConfigurationSaysWhatWasLookedFor) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string message; // after the folder's name
+    };
+    const std::string own = ". It looked for \"QV_Resources.ini\", ";
+    const std::string init = " and for a single .ini file with an [INIT] section.";
+    const Case cases[] = {
+        {"nothing",
+         {{"notes.txt", "[INIT]\n"}},
+         own + "for an autorun.inf that names a program" + init},
+        {"a missing program",
+         {{"autorun.inf", "[autorun]\nopen=setup\\Start.exe arg\n"}},
+         own + "for \"setup/Start.ini\" (named after the program that autorun.inf starts)" + init},
+        {"several INIT files",
+         {{"A.ini", "[INIT]\n"}, {"B.ini", "[INIT]\n"}},
+         own + "for an autorun.inf that names a program" + init +
+             " It found more than one such file: \"A.ini\", \"B.ini\"."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "empty" + std::to_string(n++);
+        dir.mkdir(folder);
+        for (const auto& [name, text] : c.files)
+            dir.write(folder + "/" + name, text);
+        const DiscLocationResult r = LocateDisc(dir / "bin/QV_Resources", dir / folder);
+        EXPECT_FALSE(r.location);
+        EXPECT_FALSE(r.lookAtMedia);
+        EXPECT_EQ(r.error, "QV_Resources found no disc configuration in the folder \"" +
+                               (dir / folder).string() + "\"" + c.message);
+    }
+}
+
+TEST_F(DiscLocationTest, RelativePathLongerThanTheSystemLimit) {
+    // Enough "../" to climb from the current folder to the root and past the path limit, then
+    // down to the disc: the whole is refused by the system, its parts are not.
+    dir.write("disc/QV_Resources.ini", "[INIT]\n");
+    std::string up;
+    while (up.size() <= PATH_MAX)
+        up += "../";
+    const std::string down = dir.path().relative_path().string();
+    const DiscLocationResult found = LocateDisc(dir / "bin/QV_Resources", up + down + "/disc");
+    ASSERT_TRUE(found.location) << found.error;
+    const std::filesystem::path real = std::filesystem::canonical(dir / "disc");
+    EXPECT_EQ(*found.location, (DiscLocation{real.native() + "/", real / "QV_Resources.ini"}));
+
+    const DiscLocationResult file =
+        LocateDisc(dir / "bin/QV_Resources", up + down + "/disc/QV_Resources.ini");
+    ASSERT_TRUE(file.location) << file.error;
+    EXPECT_EQ(file.location->configFile, real / "QV_Resources.ini");
+
+    const DiscLocationResult missing = LocateDisc(dir / "bin/QV_Resources", up + down + "/none");
+    EXPECT_FALSE(missing.location);
+    EXPECT_NE(missing.error.find("does not exist"), std::string::npos) << missing.error;
+
+    const DiscLocationResult tooLong =
+        LocateDisc(dir / "bin/QV_Resources", up + down + "/" + std::string(NAME_MAX + 1, 'x'));
+    EXPECT_FALSE(tooLong.location);
+    EXPECT_EQ(tooLong.error, "The disc folder or file given on the command line has a path too "
+                             "long for the system.");
 }
 
 TEST_F(DiscLocationTest, DotDotInTheArgument) {

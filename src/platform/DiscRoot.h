@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A narrow view of a disc's root: its folders' names and its files' bytes. The rules that find
+// the disc's configuration read the disc only through it, whatever holds the disc.
+struct DiscRootEntry {
+    std::string name;
+    bool isFolder = false;
+    bool isFile = false; // a regular file
+};
+
+class DiscRootView {
+public:
+    virtual ~DiscRootView() = default;
+    // The entries of a folder given relative to the root ("" is the root itself, "a/b" a folder
+    // below it), "." and ".." left out; empty when the folder cannot be listed.
+    virtual std::vector<DiscRootEntry> List(const std::string& folder) const = 0;
+    // The first `maxBytes` bytes of a regular file given relative to the root; nullopt when it
+    // is not a regular file or cannot be read. Never blocks on a pipe or a device.
+    virtual std::optional<std::string> Read(const std::string& file,
+                                            std::size_t maxBytes) const = 0;
+};
+
+// A folder of the file system as a disc root. Entries that are symbolic links count as what
+// they point to.
+class FolderRootView : public DiscRootView {
+public:
+    explicit FolderRootView(std::filesystem::path root) : root_(std::move(root)) {}
+    std::vector<DiscRootEntry> List(const std::string& folder) const override;
+    std::optional<std::string> Read(const std::string& file, std::size_t maxBytes) const override;
+
+private:
+    std::filesystem::path root_;
+};
+
+// Where a root's configuration lies: the folder that holds it, relative to the root ("" for
+// the root, names as they are on the disc, separated by '/'), and the .ini's name there.
+struct RootConfiguration {
+    std::string folder;
+    std::string iniName;
+    bool operator==(const RootConfiguration&) const = default;
+};
+
+// What a search of a root found, and what it looked for.
+struct RootSearch {
+    std::optional<RootConfiguration> found;
+    std::string ownIni;     // "<own name>.ini"
+    std::string autorunIni; // the .ini named after autorun.inf's program ("" when none named)
+    std::vector<std::string> initFiles; // the .ini files with an INIT section, when several
+};
+
+// Finds the configuration of the disc whose root `root` shows, in this order:
+// 1. the .ini of the launcher's own name (`ownName` + ".ini"), any entry of that name;
+// 2. the .ini of the program that the root's autorun.inf starts: `open=` in section
+//    [autorun], a Windows path that may be quoted and followed by arguments; the .ini has that
+//    program's file name without its extension and lies in the program's folder. The path
+//    stays on the disc: a drive prefix and leading separators mean the root, ".." is refused;
+//    unquoted, a path with blanks is tried at every blank from the left, as Windows does;
+// 3. the one visible .ini file of the root with an INIT section.
+// Names compare without regard to letter case; an exact match wins.
+RootSearch FindConfigurationInRoot(const DiscRootView& root, const std::string& ownName);
+
+// The program path of an autorun.inf's `open=` value: quotes and arguments removed. Unquoted
+// values give every prefix that ends before a blank, shortest first, then the whole value.
+std::vector<std::string> AutorunProgramCandidates(const std::string& openValue);

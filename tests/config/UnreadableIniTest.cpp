@@ -1,0 +1,105 @@
+#include "config/ConfigReports.h"
+#include "config/LoadConfiguration.h"
+#include "platform/IniFile.h"
+
+#include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Start-up on a configuration file that exists but cannot be read: first one "Warning" that
+// names the file and the reason, then the reports of every missing setting as always.
+TEST(UnreadableIni, WarningNamesTheFileAndTheReasonThenTheReportsFollow) {
+    struct Case {
+        const char* what;
+        std::function<std::filesystem::path(const TempDir&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const TempDir& d) { return d.mkdir("QV_Resources.ini"); },
+         "Is a directory"},
+        {"a pipe, which must not block",
+         [](const TempDir& d) {
+             const auto p = d / "QV_Resources.ini";
+             EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+             return p;
+         },
+         "it is a named pipe, not a file"},
+        {"a device",
+         [](const TempDir& d) {
+             const auto p = d / "QV_Resources.ini";
+             std::filesystem::create_symlink("/dev/null", p);
+             return p;
+         },
+         "it is a device, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::filesystem::path ini = c.make(dir);
+        AppState state;
+        ScriptedMessageBoxService boxes;
+        const StartupConfiguration cfg = LoadConfiguration(ini, state, boxes);
+        EXPECT_TRUE(cfg.iniFileFound);
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown[0], MakeUnreadableIniWarning(ini.string(), c.reason));
+        EXPECT_EQ(boxes.shown[0].text, "The configuration file \"" + ini.string() +
+                                           "\" cannot be read: " + c.reason + ".");
+        EXPECT_EQ(boxes.shown[0].title, "Warning");
+        ASSERT_EQ(boxes.shown.size(), 16u); // the warning, then the fifteen reports
+        EXPECT_EQ(boxes.shown[1], MakeConfigReport(ConfigReport::B));
+        EXPECT_EQ(boxes.shown.back(), MakeConfigReport(ConfigReport::W2));
+    }
+}
+
+TEST(UnreadableIni, AReadableFileGivesNoWarning) {
+    TempDir dir;
+    EXPECT_EQ(IniFileUnreadableReason(dir.write("a.ini", "[INIT]\r\n")), std::nullopt);
+    EXPECT_EQ(IniFileUnreadableReason(dir.write("empty.ini", "")), std::nullopt);
+}
+
+TEST(UnreadableIni, NoPermission) {
+    TempDir dir;
+    const auto ini = dir.write("QV_Resources.ini", "[INIT]\r\nBook=B\r\n");
+    ASSERT_EQ(chmod(ini.c_str(), 0), 0);
+    if (geteuid() != 0) {
+        if (const int fd = open(ini.c_str(), O_RDONLY); fd >= 0) {
+            close(fd);
+            GTEST_SKIP() << "this user reads files without read permission";
+        }
+        EXPECT_EQ(IniFileUnreadableReason(ini), "Permission denied");
+        return;
+    }
+    // Root reads everything: ask as an ordinary user, in a child process.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const std::string reason = IniFileUnreadableReason(ini).value_or("readable");
+        if (write(out[1], reason.data(), reason.size()) < 0)
+            _exit(3);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string reason;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        reason.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(reason, "Permission denied");
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "platform/DiscRoot.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kInit = "[INIT]\r\nBook=B\r\n";
+
+struct RootCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files; // path in the root -> bytes
+    std::optional<RootConfiguration> expected;
+    std::string autorunIni = ""; // what the search says it looked for
+};
+
+const RootCase kRootCases[] = {
+    {"own name wins over autorun.inf",
+     {{"QV_Resources.ini", "x"},
+      {"autorun.inf", "[autorun]\r\nopen=Start.exe\r\n"},
+      {"Start.ini", kInit}},
+     RootConfiguration{"", "QV_Resources.ini"}},
+    {"own name in another letter case",
+     {{"qv_RESOURCES.Ini", "x"}},
+     RootConfiguration{"", "qv_RESOURCES.Ini"}},
+    {"autorun's program wins over the INIT rule",
+     {{"autorun.inf", "[autorun]\r\nopen=Start.exe\r\nicon=disc.ico\r\n"},
+      {"Start.ini", "[INIT]\r\n"},
+      {"Other.ini", kInit}},
+     RootConfiguration{"", "Start.ini"},
+     "Start.ini"},
+    {"any letter case of file, section, key and names",
+     {{"AUTORUN.INF", "[AutoRun]\r\nOPEN = START.EXE\r\n"}, {"start.INI", "x"}},
+     RootConfiguration{"", "start.INI"},
+     "START.ini"},
+    {"a path with backslashes: the .ini beside the program",
+     {{"autorun.inf", "[autorun]\nopen=Setup\\Bin\\Start.exe\n"}, {"setup/bin/Start.ini", "x"}},
+     RootConfiguration{"setup/bin", "Start.ini"},
+     "Setup/Bin/Start.ini"},
+    {"arguments after the program",
+     {{"autorun.inf", "[autorun]\nopen=Start.exe /lang=en /fast\n"}, {"Start.ini", "x"}},
+     RootConfiguration{"", "Start.ini"},
+     "Start.ini"},
+    {"a quoted path with blanks, then arguments",
+     {{"autorun.inf", "[autorun]\nopen=\"My Disc\\Start.exe\" -x\n"}, {"My Disc/Start.ini", "x"}},
+     RootConfiguration{"My Disc", "Start.ini"},
+     "My Disc/Start.ini"},
+    {"an unquoted path with blanks",
+     {{"autorun.inf", "[autorun]\nopen=My Disc\\Start.exe\n"}, {"My Disc/Start.ini", "x"}},
+     RootConfiguration{"My Disc", "Start.ini"},
+     "My Disc/Start.ini"},
+    {"a quoted value as a whole",
+     {{"autorun.inf", "[autorun]\nopen=\"Start.exe\"\n"}, {"Start.ini", "x"}},
+     RootConfiguration{"", "Start.ini"},
+     "Start.ini"},
+    {"a drive and a leading backslash name the root",
+     {{"autorun.inf", "[autorun]\nopen=D:\\\\.\\Start.exe\n"}, {"Start.ini", "x"}},
+     RootConfiguration{"", "Start.ini"},
+     "Start.ini"},
+    {"a program without extension",
+     {{"autorun.inf", "[autorun]\nopen=start\n"}, {"start.ini", "x"}},
+     RootConfiguration{"", "start.ini"},
+     "start.ini"},
+    {"a missing program: the one INIT file",
+     {{"autorun.inf", "[autorun]\nopen=Missing.exe\n"}, {"Biology.ini", kInit}},
+     RootConfiguration{"", "Biology.ini"},
+     "Missing.ini"},
+    {"a program in a missing folder: the one INIT file",
+     {{"autorun.inf", "[autorun]\nopen=setup\\Start.exe\n"}, {"Start.ini", "x"}, {"B.ini", kInit}},
+     RootConfiguration{"", "B.ini"},
+     "setup/Start.ini"},
+    {"\"..\" does not lead off the disc",
+     {{"autorun.inf", "[autorun]\nopen=..\\Start.exe\n"}, {"Start.ini", "x"}},
+     std::nullopt},
+    {"autorun.inf without open=",
+     {{"autorun.inf", "[autorun]\nicon=x.ico\n"}, {"B.ini", kInit}},
+     RootConfiguration{"", "B.ini"}},
+    {"open= in another section does not count",
+     {{"autorun.inf", "[other]\nopen=Start.exe\n"}, {"Start.ini", "x"}},
+     std::nullopt},
+    {"the one INIT file, other .ini files aside",
+     {{"Biology.ini", "[init]\r\n"}, {"desktop.ini", "[.ShellClassInfo]\r\n"}},
+     RootConfiguration{"", "Biology.ini"}},
+    {"hidden .ini files do not count", {{".Setup.ini", kInit}}, std::nullopt},
+    {"several INIT files: none", {{"A.ini", kInit}, {"B.ini", kInit}}, std::nullopt},
+    {"nothing at all", {{"readme.txt", kInit}}, std::nullopt},
+};
+
+TEST(FindConfigurationInRoot, Rules) {
+    for (const RootCase& c : kRootCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& [name, bytes] : c.files)
+            dir.write(name, bytes);
+        const RootSearch search =
+            FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
+        EXPECT_EQ(search.found, c.expected);
+        EXPECT_EQ(search.ownIni, "QV_Resources.ini");
+        EXPECT_EQ(search.autorunIni, c.autorunIni);
+    }
+}
+
+TEST(FindConfigurationInRoot, SeveralInitFilesAreNamed) {
+    TempDir dir;
+    dir.write("B.ini", kInit);
+    dir.write("A.ini", kInit);
+    dir.write("C.ini", "[other]\r\n");
+    const RootSearch search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
+    EXPECT_FALSE(search.found);
+    EXPECT_EQ(search.initFiles, (std::vector<std::string>{"A.ini", "B.ini"}));
+}
+
+TEST(FindConfigurationInRoot, PipesAndFoldersAreNotRead) {
+    // A pipe named like autorun.inf or an .ini would block a reader that opens it.
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "autorun.inf").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir / "Pipe.ini").c_str(), 0644), 0);
+    dir.mkdir("Folder.ini");
+    dir.write("Biology.ini", kInit);
+    const RootSearch search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
+    EXPECT_EQ(search.found, (RootConfiguration{"", "Biology.ini"}));
+}
+
+TEST(FindConfigurationInRoot, AnUnreadableRootFindsNothing) {
+    const RootSearch search =
+        FindConfigurationInRoot(FolderRootView("/nonexistent/qv-disc"), "QV_Resources");
+    EXPECT_FALSE(search.found);
+}
+
+TEST(AutorunProgramCandidates, Forms) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(AutorunProgramCandidates("Start.exe"), V{"Start.exe"});
+    EXPECT_EQ(AutorunProgramCandidates("  Start.exe  /a  b "),
+              (V{"Start.exe", "Start.exe  /a", "Start.exe  /a  b"}));
+    EXPECT_EQ(AutorunProgramCandidates("\"A B\\S.exe\" /x"), V{"A B\\S.exe"});
+    EXPECT_EQ(AutorunProgramCandidates("\"unclosed\\S.exe"), V{"unclosed\\S.exe"});
+    EXPECT_EQ(AutorunProgramCandidates(""), V{});
+    EXPECT_EQ(AutorunProgramCandidates("\"\" x"), V{});
+}
+
+} // namespace
