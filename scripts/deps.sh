@@ -1,10 +1,12 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Sourced by scripts/run and scripts/test.
+# Sourced by scripts/run, scripts/test and scripts/package. The last line is what packaging and
+# the package checks need (scripts/package, scripts/check-package).
 QV_PACKAGES=(
   cmake g++ clang libclang-rt-dev make pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
   shared-mime-info
   fonts-liberation fonts-dejavu-core
+  dpkg-dev file desktop-file-utils appstream lintian groff-base strace
 )
 
 qv_install_deps() {

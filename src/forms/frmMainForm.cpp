@@ -44,9 +44,10 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Quorvane"));
     setFixedSize(kClientWidth, kClientHeight);
+    // The installed application icon, in every size it is drawn in.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/assets/app_icon.png"));
-    icon.addFile(QStringLiteral(":/assets/app_icon_16.png"));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/app_icon_%1.png").arg(size));
     setWindowIcon(icon);
     setFont(DesignFont("Verdana", 8.25));
     setMouseTracking(true);
