@@ -1,0 +1,204 @@
+// Disc images: (a) opening an image of 10,000 files (the directory tree read into the index)
+// and the index's memory per file; (b) one 1 GiB file out of an image into the resource cache,
+// against `bsdtar -xf` of the same file into a folder on the same file system. The image is read
+// once before the runs so that every run reads it from the page cache; the file system is synced
+// before each run. Each way runs five times, interleaved; the median is printed.
+//
+// Usage: bench_image [folder]   (default: $TMPDIR or /tmp)
+
+#include "platform/DiscImage.h"
+#include "platform/ImageCache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "bench_image: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+void Run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        Die("start " + argv[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Die(argv[0] + " failed");
+}
+
+void WriteFile(const fs::path& p, std::size_t size, unsigned seed) {
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Die("create " + p.native());
+    std::vector<char> buf(std::min<std::size_t>(size, std::size_t{8} << 20));
+    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+    std::size_t left = size;
+    while (left > 0) {
+        for (std::size_t i = 0; i < buf.size(); i += 8) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            std::memcpy(&buf[i], &x, std::min<std::size_t>(8, buf.size() - i));
+        }
+        const std::size_t n = std::min(left, buf.size());
+        if (write(fd, buf.data(), n) != static_cast<ssize_t>(n))
+            Die("write " + p.native());
+        left -= n;
+    }
+    if (close(fd) != 0)
+        Die("close " + p.native());
+}
+
+void MakeIso(const fs::path& tree, const fs::path& iso) {
+    fs::remove(iso);
+    Run({"xorriso", "-report_about", "FAILURE", "-rockridge", "on", "-joliet", "on", "-outdev",
+         iso.native(), "-map", tree.native(), "/", "-commit"});
+}
+
+void Warm(const fs::path& p) {
+    std::vector<char> buf(std::size_t{8} << 20);
+    const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Die("open " + p.native());
+    while (read(fd, buf.data(), buf.size()) > 0) {
+    }
+    close(fd);
+}
+
+void SyncFileSystem(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0)
+        Die("syncfs");
+    close(fd);
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::unique_ptr<DiscImage> OpenOrDie(const fs::path& iso) {
+    std::string error;
+    auto image = DiscImage::Open(iso, error);
+    if (!image) {
+        std::fprintf(stderr, "bench_image: %s\n", error.c_str());
+        std::exit(1);
+    }
+    return image;
+}
+
+void IndexOfManyFiles(const fs::path& work) {
+    const fs::path tree = work / "many";
+    for (int chapter = 0; chapter < 100; ++chapter) {
+        const fs::path folder = tree / ("Chapter " + std::to_string(chapter + 1));
+        fs::create_directories(folder);
+        for (int f = 0; f < 100; ++f)
+            WriteFile(folder / ("Lecture notes part " + std::to_string(f + 1) + ".pdf"), 100,
+                      chapter * 100 + f);
+    }
+    const fs::path iso = work / "many.iso";
+    MakeIso(tree, iso);
+    Warm(iso);
+    std::vector<double> times;
+    std::size_t bytes = 0, entries = 0;
+    for (int run = 0; run < 5; ++run)
+        times.push_back(Seconds([&] {
+            const auto image = OpenOrDie(iso);
+            bytes = image->Index().MemoryBytes();
+            entries = image->Index().Size();
+        }));
+    std::printf("image of 10,000 files: opened and indexed in %.1f ms (median of 5)\n",
+                Median(times) * 1000);
+    std::printf("index memory: %zu bytes for %zu entries = %.1f bytes a file (goal <= 200)\n",
+                bytes, entries, static_cast<double>(bytes) / 10000.0);
+}
+
+void OneLargeFile(const fs::path& work) {
+    const fs::path tree = work / "large";
+    fs::create_directories(tree);
+    WriteFile(tree / "video.bin", std::size_t{1} << 30, 7);
+    const fs::path iso = work / "large.iso";
+    MakeIso(tree, iso);
+    fs::remove_all(tree);
+    Warm(iso);
+    const auto image = OpenOrDie(iso);
+    const auto id = image->Index().Find("video.bin");
+    if (!id)
+        Die("video.bin missing");
+    std::vector<double> ours, theirs;
+    for (int run = 0; run < 5; ++run) {
+        ResourceCache cache;
+        cache.root = work / "cache";
+        fs::remove_all(cache.root);
+        fs::remove_all(work / "bsdtar");
+        fs::create_directories(work / "bsdtar");
+        SyncFileSystem(work);
+        auto extract = [&] {
+            std::string error;
+            if (!ExtractFile(*image, *id, cache, error)) {
+                std::fprintf(stderr, "bench_image: %s\n", error.c_str());
+                std::exit(1);
+            }
+        };
+        auto bsdtar = [&] {
+            Run({"bsdtar", "-xf", iso.native(), "-C", (work / "bsdtar").native(), "video.bin"});
+        };
+        if (run % 2 == 0) {
+            ours.push_back(Seconds(extract));
+            SyncFileSystem(work);
+            theirs.push_back(Seconds(bsdtar));
+        } else {
+            theirs.push_back(Seconds(bsdtar));
+            SyncFileSystem(work);
+            ours.push_back(Seconds(extract));
+        }
+    }
+    const double a = Median(ours), b = Median(theirs);
+    std::printf("1 GiB out of an image: resource cache %.0f ms, bsdtar -xf %.0f ms, speed %.2fx "
+                "of bsdtar (goal >= 0.9x)\n",
+                a * 1000, b * 1000, b / a);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::path(tmp && *tmp ? tmp : "/tmp");
+    const fs::path work = base / ("qv-bench-image-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    IndexOfManyFiles(work);
+    OneLargeFile(work);
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,326 @@
+#include "platform/DiscImage.h"
+
+#include "platform/DisplayText.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr off_t kSignatureOffset = 0x8001;
+constexpr std::size_t kSectorBytes = 2048;
+// Files larger than this are split into several extents on the disc.
+constexpr std::uint64_t kLargestSingleExtent = 0xFFFFF800u;
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+// A zisofs-compressed file starts with this magic number and its uncompressed length.
+constexpr std::array<unsigned char, 8> kZisofsMagic = {0x37, 0xE4, 0x53, 0x96,
+                                                       0xC9, 0xDB, 0xD6, 0x07};
+
+std::string ImageError(const std::filesystem::path& file, const std::string& what) {
+    return "The disc image \"" + DisplayText(file.native()) + "\" cannot be used: " + what + ".";
+}
+
+bool ReadAll(int fd, void* buffer, std::size_t size, off_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool SignatureAt(int fd) {
+    char id[5];
+    return ReadAll(fd, id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
+}
+
+struct ArchiveCloser {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
+
+// A reader of the image's ISO 9660 format only: no decompression of the image as a whole, so
+// that the reader's position in its input is the position in the image file.
+ArchivePtr OpenReader(const std::filesystem::path& file, std::string& error) {
+    ArchivePtr a(archive_read_new());
+    if (!a) {
+        error = "out of memory";
+        return nullptr;
+    }
+    archive_read_support_format_iso9660(a.get());
+    if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
+        const char* why = archive_error_string(a.get());
+        error = why ? why : "it cannot be opened";
+        return nullptr;
+    }
+    return a;
+}
+
+// The path as the index keeps it: no leading "./" or '/', no trailing '/'.
+std::string CleanPath(const char* path) {
+    std::string_view p = path ? path : "";
+    while (p.starts_with("./"))
+        p.remove_prefix(2);
+    while (!p.empty() && p.front() == '/')
+        p.remove_prefix(1);
+    while (!p.empty() && p.back() == '/')
+        p.remove_suffix(1);
+    return std::string(p);
+}
+
+// Feeds the volume descriptors and the directory tree into a SHA-256 and returns its first
+// 32 hexadecimal digits.
+std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& index) {
+    GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
+    auto feed = [&](const void* p, std::size_t n) {
+        g_checksum_update(sum, static_cast<const guchar*>(p), static_cast<gssize>(n));
+    };
+    feed(&fileSize, sizeof fileSize);
+    std::vector<char> block(kSectorBytes);
+    for (int i = 0; i < 32; ++i) {
+        if (!ReadAll(fd, block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
+            break;
+        feed(block.data(), block.size());
+        if (static_cast<unsigned char>(block[0]) == 255) // volume descriptor set terminator
+            break;
+    }
+    for (std::uint32_t id = 0; id < index.Size(); ++id) {
+        const ImageEntry& e = index.At(id);
+        const std::int64_t fields[] = {static_cast<std::int64_t>(e.dataOffset),
+                                       static_cast<std::int64_t>(e.size),
+                                       e.mtime,
+                                       e.parent,
+                                       static_cast<std::int64_t>(e.kind),
+                                       e.mode};
+        feed(fields, sizeof fields);
+        const std::string_view name = index.Name(id);
+        feed(name.data(), name.size());
+        const std::string_view target = index.LinkTarget(id);
+        feed(target.data(), target.size());
+    }
+    std::string id = g_checksum_get_string(sum);
+    g_checksum_free(sum);
+    return id.substr(0, 32);
+}
+
+} // namespace
+
+bool HasIsoSignature(const std::filesystem::path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool yes = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SignatureAt(fd);
+    close(fd);
+    return yes;
+}
+
+DiscImage::~DiscImage() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error) {
+    std::unique_ptr<DiscImage> image(new DiscImage);
+    image->file_ = file;
+    image->fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (image->fd_ < 0) {
+        error = ImageError(file, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(image->fd_, &st) != 0) {
+        error = ImageError(file, std::strerror(errno));
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = ImageError(file, "it is not a file");
+        return nullptr;
+    }
+    if (!SignatureAt(image->fd_)) {
+        error = ImageError(file, "it is not an ISO 9660 disc image");
+        return nullptr;
+    }
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+
+    std::string why;
+    ArchivePtr a = OpenReader(file, why);
+    if (!a) {
+        error = ImageError(file, "it is damaged (" + why + ")");
+        return nullptr;
+    }
+    ImageIndexBuilder builder;
+    std::size_t entries = 0;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(a.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK) {
+            // Warnings too: the reader warns of data past the end of the volume and of data it
+            // cannot reach, and leaves such an entry out.
+            const char* msg = archive_error_string(a.get());
+            error = ImageError(file, std::string("it is damaged (") +
+                                         (msg ? msg : "unreadable directory") + ")");
+            return nullptr;
+        }
+        if (++entries > kMaxEntries) {
+            error =
+                ImageError(file, "it holds more than " + std::to_string(kMaxEntries) + " entries");
+            return nullptr;
+        }
+        const std::string path = CleanPath(archive_entry_pathname(entry));
+        ImageEntry e;
+        e.mtime = archive_entry_mtime(entry);
+        e.mode = static_cast<std::uint16_t>(archive_entry_perm(entry) & 07777);
+        std::string_view target;
+        if (const char* hardlink = archive_entry_hardlink(entry)) {
+            // The same data under a second name: the reader gives it once, for the first name.
+            const ImageEntry* first = builder.Get(CleanPath(hardlink));
+            if (!first || first->kind != ImageEntryKind::File)
+                continue;
+            e.kind = ImageEntryKind::File;
+            e.size = first->size;
+            e.dataOffset = first->dataOffset;
+            e.data = first->data;
+        } else {
+            switch (archive_entry_filetype(entry)) {
+            case AE_IFDIR:
+                e.kind = ImageEntryKind::Folder;
+                break;
+            case AE_IFLNK:
+                e.kind = ImageEntryKind::Link;
+                target = archive_entry_symlink(entry) ? archive_entry_symlink(entry) : "";
+                break;
+            case AE_IFREG: {
+                e.kind = ImageEntryKind::File;
+                const la_int64_t size = archive_entry_size(entry);
+                e.size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+                // Having read the header, the reader stands at the first byte of its data.
+                const la_int64_t at = archive_filter_bytes(a.get(), 0);
+                e.dataOffset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+                e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
+                if (e.size > 0 && e.data == ImageData::InPlace &&
+                    (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset)) {
+                    error = ImageError(file, "the data of \"" + DisplayText(path) +
+                                                 "\" lies past the end of the image, which is "
+                                                 "incomplete");
+                    return nullptr;
+                }
+                break;
+            }
+            default:
+                continue; // devices and pipes have no place on a disc
+            }
+        }
+        builder.Add(path, e, target);
+    }
+    image->index_ = builder.Finish();
+    image->contentId_ = ComputeContentId(image->fd_, fileSize, image->index_);
+    return image;
+}
+
+bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error) const {
+    error.clear();
+    const ImageEntry& e = index_.At(id);
+    if (e.kind != ImageEntryKind::File) {
+        error = "It is not a file.";
+        return false;
+    }
+    if (e.data == ImageData::InPlace) {
+        bool compressed = false;
+        const bool ok = ReadInPlace(e, sink, compressed, error);
+        if (!compressed)
+            return ok;
+    }
+    return ReadThroughReader(id, sink, error);
+}
+
+bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,
+                            std::string& error) const {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, kReadPiece)));
+    std::uint64_t done = 0;
+    while (done < e.size) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, e.size - done));
+        const ssize_t got =
+            pread(fd_, buffer.data(), want, static_cast<off_t>(e.dataOffset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
+            error = "The disc image ends before the end of this file.";
+            return false;
+        }
+        if (done == 0 && got >= 16 && e.size <= 0xFFFFFFFFu &&
+            std::memcmp(buffer.data(), kZisofsMagic.data(), kZisofsMagic.size()) == 0) {
+            const auto* b = reinterpret_cast<const unsigned char*>(buffer.data()) + 8;
+            const std::uint32_t length = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
+            if (length == e.size) {
+                compressed = true; // the reader knows how to expand it
+                return false;
+            }
+        }
+        if (!sink(buffer.data(), static_cast<std::size_t>(got)))
+            return false;
+        done += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const {
+    const std::string wanted = index_.PathOf(id);
+    ArchivePtr a = OpenReader(file_, error);
+    if (!a)
+        return false;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        int r = archive_read_next_header(a.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            const char* msg = archive_error_string(a.get());
+            error = msg ? msg : "The disc image cannot be read.";
+            return false;
+        }
+        if (r != ARCHIVE_OK || archive_entry_hardlink(entry) ||
+            CleanPath(archive_entry_pathname(entry)) != wanted)
+            continue;
+        for (;;) {
+            const void* data = nullptr;
+            std::size_t size = 0;
+            la_int64_t offset = 0;
+            r = archive_read_data_block(a.get(), &data, &size, &offset);
+            if (r == ARCHIVE_EOF)
+                return true;
+            if (r != ARCHIVE_OK) {
+                const char* msg = archive_error_string(a.get());
+                error = msg ? msg : "The disc image cannot be read.";
+                return false;
+            }
+            if (size > 0 && !sink(static_cast<const char*>(data), size))
+                return false;
+        }
+    }
+    error = "The file cannot be found in the disc image.";
+    return false;
+}

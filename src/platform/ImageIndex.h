@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The directory tree of a disc image, read once and kept compact: one fixed record per entry,
+// every name in one shared byte arena, and the children of a folder as one run of consecutive
+// records sorted by their exact name bytes. Entry 0 is the image's root folder.
+
+enum class ImageEntryKind : std::uint8_t { File, Folder, Link };
+
+// How the bytes of a file can be read.
+enum class ImageData : std::uint8_t {
+    InPlace,    // contiguous in the image at dataOffset
+    Sequential, // only through the image reader (compressed or split data)
+};
+
+struct ImageEntry {
+    std::uint64_t dataOffset = 0; // files: where the bytes start in the image
+    std::uint64_t size = 0;       // files: length in bytes
+    std::int64_t mtime = 0;       // seconds since the epoch
+    std::uint32_t name = 0;       // offset of the name in the arena
+    std::uint32_t parent = 0;
+    // Folders: children are [first, first + count). Links: the target text in the arena.
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint16_t nameLength = 0;
+    std::uint16_t mode = 0; // permission bits
+    ImageEntryKind kind = ImageEntryKind::File;
+    ImageData data = ImageData::InPlace;
+};
+
+class ImageIndex {
+public:
+    static constexpr std::uint32_t kRoot = 0;
+
+    std::size_t Size() const { return entries_.size(); }
+    const ImageEntry& At(std::uint32_t id) const { return entries_[id]; }
+    std::string_view Name(std::uint32_t id) const;
+    std::string_view LinkTarget(std::uint32_t id) const;
+    // The path of an entry from the root, components joined with '/'.
+    std::string PathOf(std::uint32_t id) const;
+
+    // The child of `folder` named exactly `name`.
+    std::optional<std::uint32_t> Child(std::uint32_t folder, std::string_view name) const;
+    // The child named `name`, or else the first child in byte order whose name equals it
+    // without regard to letter case.
+    std::optional<std::uint32_t> ChildIgnoringCase(std::uint32_t folder,
+                                                   std::string_view name) const;
+    // What a link leads to inside the image (following chains of links); the entry itself when
+    // it is no link; nullopt for a link that leads nowhere or out of the image.
+    std::optional<std::uint32_t> Resolve(std::uint32_t id) const;
+    // Looks a Windows-style relative path up ('\' and '/' separate, empty components and "."
+    // are skipped, ".." goes up but never above the root): each component exactly, else
+    // without regard to letter case; links on the way are followed, the last one is not.
+    std::optional<std::uint32_t> Find(std::string_view relative) const;
+
+    // Bytes held by the index (records and names, with the room reserved for them).
+    std::size_t MemoryBytes() const;
+
+private:
+    friend class ImageIndexBuilder;
+    std::vector<ImageEntry> entries_;
+    std::string arena_;
+};
+
+// Collects the entries of an image in any order (full paths with '/' between components; a
+// folder may come after its contents, missing folders are made up) and lays the index out.
+class ImageIndexBuilder {
+public:
+    ImageIndexBuilder();
+    // Adds or completes the entry at `path`. Returns false for a path that names no entry
+    // ("", ".", ".." components) or whose names are too long; such an entry is left out.
+    bool Add(std::string_view path, const ImageEntry& attributes, std::string_view linkTarget = {});
+    // The attributes of an entry added before, by path (for hard links).
+    const ImageEntry* Get(std::string_view path) const;
+    std::uint32_t Files() const { return files_; }
+    ImageIndex Finish();
+
+private:
+    struct Node {
+        ImageEntry entry;
+        std::string name;
+        std::string target;
+        std::vector<std::uint32_t> children;
+    };
+    std::optional<std::uint32_t> NodeFor(std::string_view path, bool create);
+    std::vector<Node> nodes_;
+    std::unordered_map<std::string, std::uint32_t> byPath_;
+    std::uint32_t files_ = 0;
+};

@@ -1,0 +1,84 @@
+#include "ImageFixture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+bool RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso,
+             const std::vector<std::string>& settings, const std::vector<std::string>& after) {
+    std::filesystem::remove(iso); // xorriso would add to an existing image
+    std::vector<std::string> argv = {"xorriso", "-report_about", "FAILURE"};
+    argv.insert(argv.end(), settings.begin(), settings.end());
+    argv.insert(argv.end(), {"-outdev", iso.native(), "-map", tree.native(), "/"});
+    argv.insert(argv.end(), after.begin(), after.end());
+    argv.push_back("-commit");
+    ASSERT_TRUE(RunProgram(argv)) << "xorriso could not make " << iso;
+}
+
+std::unique_ptr<DiscImage> OpenImage(const std::filesystem::path& iso) {
+    std::string error;
+    auto image = DiscImage::Open(iso, error);
+    EXPECT_TRUE(image) << error;
+    return image;
+}
+
+std::string ImageFileBytes(const DiscImage& image, std::uint32_t id) {
+    std::string bytes, error;
+    const bool ok = image.ReadFile(
+        id,
+        [&](const char* data, std::size_t size) {
+            bytes.append(data, size);
+            return true;
+        },
+        error);
+    EXPECT_TRUE(ok) << error;
+    return bytes;
+}
+
+std::map<std::string, char> ImageListing(const DiscImage& image, std::uint32_t folder) {
+    const ImageIndex& index = image.Index();
+    std::map<std::string, char> names;
+    const ImageEntry& f = index.At(folder);
+    for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
+        const auto to = index.Resolve(c);
+        if (to)
+            names[std::string(index.Name(c))] =
+                index.At(*to).kind == ImageEntryKind::Folder ? 'd' : 'f';
+    }
+    return names;
+}
+
+std::map<std::string, char> FolderListing(const std::filesystem::path& folder) {
+    std::map<std::string, char> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(e.path(), ec))
+            continue;
+        names[e.path().filename().native()] = std::filesystem::is_directory(e.path()) ? 'd' : 'f';
+    }
+    return names;
+}
