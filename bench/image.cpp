@@ -2,9 +2,10 @@
 // and the index's memory per file; (b) one 1 GiB file out of an image into the resource cache,
 // against `bsdtar -xf` of the same file into a folder on the same file system. The image is read
 // once before the runs so that every run reads it from the page cache; the file system is synced
-// before each run. Each way runs five times, interleaved; the median is printed.
+// before each run. The 10,000-file image opens five times; the large file is read six times each
+// way, interleaved; medians are printed.
 //
-// Usage: bench_image [folder]   (default: $TMPDIR or /tmp)
+// Usage: bench_image [folder [large]]   (folder: $TMPDIR or /tmp; "large": only the 1 GiB file)
 
 #include "platform/DiscImage.h"
 #include "platform/ImageCache.h"
@@ -42,6 +43,7 @@ void Run(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
         Die("start " + argv[0]);
@@ -105,8 +107,13 @@ double Seconds(const std::function<void()>& work) {
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// The large runs go in pairs, each way first as often as second: on a shared machine the
+// second writer of a pair often pays for the first one's write-back.
+constexpr int kRuns = 6;
 
 std::unique_ptr<DiscImage> OpenOrDie(const fs::path& iso) {
     std::string error;
@@ -157,7 +164,7 @@ void OneLargeFile(const fs::path& work) {
     if (!id)
         Die("video.bin missing");
     std::vector<double> ours, theirs;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         ResourceCache cache;
         cache.root = work / "cache";
         fs::remove_all(cache.root);
@@ -184,6 +191,9 @@ void OneLargeFile(const fs::path& work) {
             ours.push_back(Seconds(extract));
         }
     }
+    for (int run = 0; run < kRuns; ++run)
+        std::printf("  run %d: resource cache %.0f ms, bsdtar %.0f ms\n", run + 1, ours[run] * 1000,
+                    theirs[run] * 1000);
     const double a = Median(ours), b = Median(theirs);
     std::printf("1 GiB out of an image: resource cache %.0f ms, bsdtar -xf %.0f ms, speed %.2fx "
                 "of bsdtar (goal >= 0.9x)\n",
@@ -197,7 +207,8 @@ int main(int argc, char** argv) {
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::path(tmp && *tmp ? tmp : "/tmp");
     const fs::path work = base / ("qv-bench-image-" + std::to_string(getpid()));
     fs::create_directories(work);
-    IndexOfManyFiles(work);
+    if (argc < 3 || std::string(argv[2]) != "large")
+        IndexOfManyFiles(work);
     OneLargeFile(work);
     fs::remove_all(work);
     return 0;
