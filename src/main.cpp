@@ -3,6 +3,7 @@
 #include "controls/QtMessageBoxService.h"
 #include "platform/DiscLocation.h"
 #include "platform/DriveKind.h"
+#include "platform/qt/EndOnSignals.h"
 #include "startup/CreateApplication.h"
 #include "startup/FindDiscToOpen.h"
 #include "startup/MainWindow.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -54,6 +56,11 @@ int main(int argc, char** argv) {
     if (!start.disc)
         return start.exitStatus;
 
+    // From here on, a signal to end cancels a running copy and waits for it, so that nothing
+    // half-written stays; the program then ends through its event loop.
+    std::string signalError;
+    if (!EndOnTerminationSignals(*app, signalError))
+        std::fprintf(stderr, "QV_Resources: %s\n", signalError.c_str());
     AppState state;
     auto form = CreateMainForm(state, messages,
                                DiscPaths{start.disc->appFolder, start.disc->configFile.string()});

@@ -1,7 +1,10 @@
 #include "platform/CopyEngine.h"
 
+#include "platform/CopyTempFile.h"
+
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <random>
@@ -36,48 +39,6 @@ private:
     int fd_;
 };
 
-// A new temporary file in the destination folder, removed unless it was renamed into place.
-class TempFile {
-public:
-    ~TempFile() { Discard(); }
-    // Creates the file with O_EXCL under a fresh hidden name. Returns 0 or an errno value.
-    int Create(const fs::path& folder, mode_t mode, std::mt19937_64& rng) {
-        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = ".qvcopy-";
-            for (int i = 0; i < 12; ++i)
-                name.push_back(kChars[rng() % (sizeof kChars - 1)]);
-            name += ".part";
-            fs::path p = folder / name;
-            const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd >= 0) {
-                fd_ = std::make_unique<Fd>(fd);
-                path_ = std::move(p);
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
-    }
-    int fd() const { return fd_->get(); }
-    const fs::path& path() const { return path_; }
-    int Close() { return fd_->Close(); }
-    // The file is in place: nothing to remove any more.
-    void Keep() { path_.clear(); }
-    void Discard() {
-        if (fd_)
-            fd_->Reset();
-        if (!path_.empty())
-            (void)unlink(path_.c_str()); // best effort: nothing more can be done here
-        path_.clear();
-    }
-
-private:
-    std::unique_ptr<Fd> fd_;
-    fs::path path_;
-};
-
 bool KernelCopyUnsupported(int err) {
     return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF ||
            err == EPERM || err == ETXTBSY;
@@ -98,19 +59,74 @@ int WriteAll(int fd, const char* buf, size_t n) {
     return 0;
 }
 
+// The name a source is copied under: what follows its last slash, as a C string in place.
+const char* NameOf(const fs::path& source) {
+    const std::string& s = source.native();
+    const size_t slash = s.rfind('/');
+    return s.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Stand-in until the shell-open rule is shared: a name without extension or a script's
+// extension, the execute right, and ELF or "#!" content.
+bool StartsAsProgram(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        const std::string ext = name.substr(dot + 1);
+        if (ext != "sh" && ext != "py" && ext != "pl" && ext != "rb" && ext != "AppImage")
+            return false;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+        return false;
+    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    char head[4] = {};
+    if (fd.get() < 0 || read(fd.get(), head, sizeof head) < 2)
+        return false;
+    return (head[0] == '#' && head[1] == '!') || std::memcmp(head,
+                                                             "\x7f"
+                                                             "ELF",
+                                                             4) == 0;
+}
+
+// The mode a new copy is created with (the umask applies): the user's ordinary mode, with the
+// source's execute bits only for a file that would be started as a program.
+mode_t NewFileMode(const fs::path& source, const struct stat& ss) {
+    const mode_t exec = ss.st_mode & 0111;
+    if (exec != 0 && StartsAsProgram(source.native()))
+        return 0666 | exec;
+    return 0666;
+}
+
+// Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
+const char kStartOver[] = "start over";
+
 // One copy operation's state across its files.
 class Copier {
 public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
-          rng_(std::random_device{}()) {}
+          rng_(std::random_device{}()), unnamed_(options.unnamedTempFiles) {}
+    ~Copier() {
+        if (dir_ >= 0)
+            (void)close(dir_); // opened for reading only
+    }
+    Copier(const Copier&) = delete;
+    Copier& operator=(const Copier&) = delete;
 
     Outcome CopyOne(const fs::path& source);
+    // Makes every file copied so far durable, together with the folder entries that name them.
+    // ask: whether a failure is put to the user (about lastSource) or only reported.
+    Outcome MakeDurable(const fs::path& lastSource, bool ask);
     uint64_t allBytes = 0;
 
 private:
-    // What the user chose at an error window.
-    Outcome AskError(const fs::path& source, const std::string& reason, bool& retry);
+    // Opens the destination folder once, and clears the leftovers of earlier copies from it.
+    // Returns 0 or an errno value.
+    int OpenFolder();
+    // One attempt at a file. A failure sets reason to the system's words (or to kStartOver).
+    Outcome TryCopy(const fs::path& source, bool& replaceAnswered, const char*& reason);
     // Copies the data of src into dst. Returns 0, ECANCELED for a cancel, or an errno value.
     int CopyData(int src, int dst, uint64_t expected);
 
@@ -118,22 +134,20 @@ private:
     CopyObserver& observer_;
     size_t piece_;
     std::mt19937_64 rng_;
+    int dir_ = -1;
+    bool unnamed_; // whether to try files without a name
     bool replaceAll_ = false;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
 };
 
-Outcome Copier::AskError(const fs::path& source, const std::string& reason, bool& retry) {
-    retry = false;
-    switch (observer_.AskError(source, dest_, reason)) {
-    case ErrorAnswer::Retry:
-        retry = true;
-        return Outcome::NotCopied;
-    case ErrorAnswer::Skip:
-        return Outcome::NotCopied;
-    case ErrorAnswer::Cancel:
-        break;
-    }
-    return Outcome::Cancelled;
+int Copier::OpenFolder() {
+    if (dir_ >= 0)
+        return 0;
+    dir_ = open(dest_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_ < 0)
+        return errno;
+    RemoveStaleCopyTempFiles(dir_, time(nullptr));
+    return 0;
 }
 
 int Copier::CopyData(int src, int dst, uint64_t expected) {
@@ -181,122 +195,139 @@ int Copier::CopyData(int src, int dst, uint64_t expected) {
     }
 }
 
+Outcome Copier::TryCopy(const fs::path& source, bool& replaceAnswered, const char*& reason) {
+    const char* name = NameOf(source);
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        reason = std::strerror(EISDIR);
+        return Outcome::NotCopied;
+    }
+    if (const int err = OpenFolder()) {
+        reason = std::strerror(err);
+        return Outcome::NotCopied;
+    }
+    Fd src(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat ss;
+    if (src.get() < 0 || fstat(src.get(), &ss) != 0) {
+        reason = std::strerror(errno);
+        return Outcome::NotCopied;
+    }
+    if (!S_ISREG(ss.st_mode)) {
+        reason = std::strerror(S_ISDIR(ss.st_mode) ? EISDIR : EINVAL);
+        return Outcome::NotCopied;
+    }
+
+    bool replacing = false;
+    struct stat ts;
+    if (fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0) {
+        struct stat rs;
+        const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
+        if (resolved && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
+            reason = kSameFileReason;
+            return Outcome::NotCopied;
+        }
+        if (resolved && S_ISDIR(rs.st_mode)) {
+            reason = std::strerror(EISDIR);
+            return Outcome::NotCopied;
+        }
+        // Asked once per file: a Retry after an error tries the same file again without asking.
+        if (!replaceAll_ && !replaceAnswered) {
+            switch (observer_.AskReplace(source, dest_ / name)) {
+            case ReplaceAnswer::No:
+                return Outcome::NotCopied;
+            case ReplaceAnswer::Cancel:
+                return Outcome::Cancelled;
+            case ReplaceAnswer::YesToAll:
+                replaceAll_ = true;
+                break;
+            case ReplaceAnswer::Yes:
+                break;
+            }
+            replaceAnswered = true;
+        }
+        replacing = true;
+    } else if (errno != ENOENT) {
+        reason = std::strerror(errno);
+        return Outcome::NotCopied;
+    }
+
+    CopyTempFile tmp;
+    int err = tmp.Create(dir_, NewFileMode(source, ss), unnamed_, rng_);
+    if (err == 0) {
+        if (static_cast<uint64_t>(ss.st_size) > piece_)
+            (void)posix_fadvise(src.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
+        err = CopyData(src.get(), tmp.fd(), static_cast<uint64_t>(ss.st_size));
+    }
+    if (err == 0) {
+        // Keep the source's modification time, as the desktop's copy does; a failure here
+        // costs only the time stamp.
+        const struct timespec times[2] = {ss.st_atim, ss.st_mtim};
+        (void)futimens(tmp.fd(), times);
+        // The old file is only replaced once the new data is safely on the disk. New files are
+        // made durable all together at the end of the operation.
+        if (replacing && fsync(tmp.fd()) != 0)
+            err = errno;
+    }
+    if (err == 0 && observer_.CancelRequested())
+        err = ECANCELED;
+    if (err == 0) {
+        err = replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
+        if (err == EEXIST && !replacing) {
+            // A file of that name appeared meanwhile: start over and ask about it.
+            reason = kStartOver;
+            return Outcome::NotCopied;
+        }
+    }
+    if (err == ECANCELED)
+        return Outcome::Cancelled;
+    if (err != 0) {
+        reason = std::strerror(err);
+        return Outcome::NotCopied;
+    }
+    return Outcome::Copied;
+}
+
 Outcome Copier::CopyOne(const fs::path& source) {
     const uint64_t startAll = allBytes;
-    for (bool retry = true; retry;) {
-        retry = false;
+    bool replaceAnswered = false;
+    for (;;) {
         allBytes = startAll;
         if (observer_.CancelRequested())
             return Outcome::Cancelled;
-        const fs::path name = source.filename();
-        if (name.empty())
-            return AskError(source, std::strerror(EISDIR), retry);
-
-        Fd src(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        struct stat ss;
-        if (src.get() < 0 || fstat(src.get(), &ss) != 0) {
-            const Outcome o = AskError(source, std::strerror(errno), retry);
-            if (retry)
-                continue;
+        const char* reason = nullptr;
+        const Outcome o = TryCopy(source, replaceAnswered, reason);
+        if (reason == kStartOver)
+            continue;
+        if (!reason)
             return o;
-        }
-        if (!S_ISREG(ss.st_mode)) {
-            const Outcome o =
-                AskError(source, std::strerror(S_ISDIR(ss.st_mode) ? EISDIR : EINVAL), retry);
-            if (retry)
-                continue;
-            return o;
-        }
-
-        const fs::path target = dest_ / name;
-        bool replacing = false;
-        struct stat ts;
-        if (lstat(target.c_str(), &ts) == 0) {
-            struct stat rs;
-            const bool resolved = stat(target.c_str(), &rs) == 0;
-            if (resolved && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
-                const Outcome o = AskError(source, kSameFileReason, retry);
-                if (retry)
-                    continue;
-                return o;
-            }
-            if (resolved && S_ISDIR(rs.st_mode)) {
-                const Outcome o = AskError(source, std::strerror(EISDIR), retry);
-                if (retry)
-                    continue;
-                return o;
-            }
-            if (!replaceAll_) {
-                switch (observer_.AskReplace(source, target)) {
-                case ReplaceAnswer::No:
-                    return Outcome::NotCopied;
-                case ReplaceAnswer::Cancel:
-                    return Outcome::Cancelled;
-                case ReplaceAnswer::YesToAll:
-                    replaceAll_ = true;
-                    break;
-                case ReplaceAnswer::Yes:
-                    break;
-                }
-            }
-            replacing = true;
-        } else if (errno != ENOENT) {
-            const Outcome o = AskError(source, std::strerror(errno), retry);
-            if (retry)
-                continue;
-            return o;
-        }
-
-        TempFile tmp;
-        int err = tmp.Create(dest_, ss.st_mode & 0777, rng_);
-        if (err == 0) {
-            (void)posix_fadvise(src.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
-            err = CopyData(src.get(), tmp.fd(), static_cast<uint64_t>(ss.st_size));
-        }
-        if (err == 0) {
-            // Keep the source's modification time, as the desktop's copy does; a failure here
-            // costs only the time stamp.
-            const struct timespec times[2] = {ss.st_atim, ss.st_mtim};
-            (void)futimens(tmp.fd(), times);
-            // The old file is only replaced once the new data is safely on the disk.
-            if (replacing && fsync(tmp.fd()) != 0)
-                err = errno;
-        }
-        if (err == 0)
-            err = tmp.Close();
-        if (err == 0 && observer_.CancelRequested())
-            err = ECANCELED;
-        if (err == 0) {
-            if (replacing) {
-                if (rename(tmp.path().c_str(), target.c_str()) != 0)
-                    err = errno;
-            } else if (renameat2(AT_FDCWD, tmp.path().c_str(), AT_FDCWD, target.c_str(),
-                                 RENAME_NOREPLACE) != 0) {
-                err = errno;
-                if (err == EINVAL || err == ENOSYS) {
-                    // The file system cannot refuse to replace: the check above has to do.
-                    err = rename(tmp.path().c_str(), target.c_str()) != 0 ? errno : 0;
-                } else if (err == EEXIST) {
-                    // A file of that name appeared meanwhile: start over and ask about it.
-                    tmp.Discard();
-                    retry = true;
-                    continue;
-                }
-            }
-        }
-        if (err == ECANCELED)
+        switch (observer_.AskError(source, dest_, reason)) {
+        case ErrorAnswer::Retry:
+            continue;
+        case ErrorAnswer::Skip:
+            return Outcome::NotCopied;
+        case ErrorAnswer::Cancel:
             return Outcome::Cancelled;
-        if (err != 0) {
-            tmp.Discard();
-            const Outcome o = AskError(source, std::strerror(err), retry);
-            if (retry)
-                continue;
-            return o;
         }
-        tmp.Keep();
-        return Outcome::Copied;
     }
-    return Outcome::NotCopied;
+}
+
+Outcome Copier::MakeDurable(const fs::path& lastSource, bool ask) {
+    // One flush of the destination's file system writes the data and the folder entries of all
+    // new files at once, which costs far less than a flush of each small file.
+    for (;;) {
+        if (syncfs(dir_) == 0)
+            return Outcome::Copied;
+        const int err = errno;
+        if (!ask)
+            return Outcome::NotCopied;
+        switch (observer_.AskError(lastSource, dest_, std::strerror(err))) {
+        case ErrorAnswer::Retry:
+            continue;
+        case ErrorAnswer::Skip:
+            return Outcome::NotCopied;
+        case ErrorAnswer::Cancel:
+            return Outcome::Cancelled;
+        }
+    }
 }
 
 } // namespace
@@ -314,18 +345,27 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     }
     observer.OperationStarted(static_cast<int>(sources.size()), total);
     Copier copier(destFolder, observer, options);
+    const fs::path* lastCopied = nullptr;
+    bool cancelled = false;
     for (size_t i = 0; i < sources.size(); ++i) {
         observer.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
         const Outcome o = copier.CopyOne(sources[i]);
         observer.FileEnded(static_cast<int>(i) + 1);
         if (o == Outcome::Copied) {
             ++r.filesCopied;
+            lastCopied = &sources[i];
         } else {
             r.anyOperationsAborted = true;
-            if (o == Outcome::Cancelled)
+            if (o == Outcome::Cancelled) {
+                cancelled = true;
                 break;
+            }
         }
     }
+    // What was copied is made durable before the operation ends, also after a cancel (then
+    // without asking: the operation has already failed).
+    if (lastCopied && copier.MakeDurable(*lastCopied, !cancelled) != Outcome::Copied)
+        r.anyOperationsAborted = true;
     return r;
 }
 

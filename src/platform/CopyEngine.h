@@ -8,10 +8,14 @@
 #include <vector>
 
 // The copy operation without its windows: copies many files into one folder, asks its observer
-// before it replaces a file and when a file fails, and loses nothing. Every file is written to a
-// new temporary file in the destination folder and renamed over its target only when complete;
-// a failure or a cancel removes the temporary file and leaves the old target as it was. A target
-// that is the source itself (same device and inode) is never written.
+// before it replaces a file and when a file fails, and loses nothing. The destination folder is
+// opened once and every step happens relative to it, so a folder renamed or swapped for a link
+// meanwhile cannot redirect a file. Every file is written to a temporary file (see
+// CopyTempFile.h) and gets its name, or replaces its target, only when complete; a failure or a
+// cancel removes the temporary file and leaves the old target as it was. A target that is the
+// source itself (same device and inode) is never written. New files get the user's ordinary
+// mode, with execute bits only for programs, and the source's modification time. Before the
+// operation ends, what it copied is on the disk.
 
 enum class ReplaceAnswer { Yes, YesToAll, No, Cancel };
 enum class ErrorAnswer { Skip, Retry, Cancel };
@@ -53,6 +57,9 @@ struct CopyResult {
 struct CopyOptions {
     // Largest piece of data copied between two progress reports and cancel checks.
     size_t pieceBytes = size_t{8} << 20;
+    // Whether to write files without a name where the file system allows it; off, every file
+    // gets a hidden temporary name, as on file systems that do not allow it.
+    bool unnamedTempFiles = true;
 };
 
 // Copies every source file into destFolder under its own name.

@@ -21,7 +21,7 @@ const std::string kReplaceTitle = "Confirm File Replace";
 
 } // namespace
 
-TEST_F(CopyTest, CopiesAllFilesUnderTheirExactNamesAndKeepsModeAndTime) {
+TEST_F(CopyTest, CopiesAllFilesUnderTheirExactNamesWithTheUsersModeAndTheirTime) {
     const std::string odd = "caf\xE9 notes.txt"; // Latin-1 byte: not valid UTF-8
     const fs::path a = tmp.write("src/a.txt", "alpha");
     const fs::path b = tmp.write("src/" + odd, Pattern(300000, 'b'));
@@ -41,7 +41,7 @@ TEST_F(CopyTest, CopiesAllFilesUnderTheirExactNamesAndKeepsModeAndTime) {
     umask(mask);
     struct stat st;
     ASSERT_EQ(stat((dst / odd).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0750 & ~mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask); // a text file, whatever its bits on the disc
     EXPECT_EQ(fs::last_write_time(dst / "a.txt"), when);
 }
 
@@ -148,8 +148,8 @@ TEST_F(CopyTest, ADestinationThatFillsUpKeepsTheOldFileAndTellsTheUser) {
     tmp.write("full/big.bin", "old big");
     const fs::path big = tmp.write("src/big.bin", Pattern(size_t{3} << 20, 'f'));
     const fs::path small = tmp.write("src/small.txt", "small");
-    // Yes to the replace question, then Retry once, then Skip.
-    boxes.answers = {MsgAnswer::Yes, MsgAnswer::Retry, MsgAnswer::Yes, MsgAnswer::Skip};
+    // Yes to the replace question, then Retry once (which does not ask again), then Skip.
+    boxes.answers = {MsgAnswer::Yes, MsgAnswer::Retry, MsgAnswer::Skip};
 
     if (fsys.ok()) {
         Copy({big, small}, full);
@@ -158,6 +158,7 @@ TEST_F(CopyTest, ADestinationThatFillsUpKeepsTheOldFileAndTellsTheUser) {
         Copy({big, small}, full);
     }
 
+    EXPECT_EQ(BoxesTitled(kReplaceTitle).size(), 1u);
     const auto errors = BoxesTitled(kErrorTitle);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].buttons, MsgButtons::SkipRetryCancel);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -26,23 +27,21 @@ std::string DisplayName(const fs::path& p) {
     return DisplayText(p.filename().native());
 }
 
-// The observer of the copying thread: keeps the figures for the progress window and asks the
-// questions on the user-interface thread, waiting there for the answer.
+// The observer of the copying thread. It only keeps figures, which the progress window reads on
+// its timer, so a file costs no allocation, lock or message between the threads. The questions
+// are put to the user on the user-interface thread while the copying thread waits for the answer
+// or for a cancel, whichever comes first.
 class WindowObserver : public CopyObserver {
 public:
     WindowObserver(CopyProgressWindow& window, MessageBoxService& messages,
-                   const CopyOperationHooks& hooks)
-        : window_(window), messages_(messages), hooks_(hooks) {}
+                   const std::vector<fs::path>& files, const CopyOperationHooks& hooks)
+        : window_(window), messages_(messages), files_(files), hooks_(hooks) {}
 
     void OperationStarted(int files, uint64_t bytes) override {
         filesTotal_ = files;
         bytesTotal_ = bytes;
     }
-    void FileStarted(int index, const fs::path& source, uint64_t) override {
-        std::lock_guard lock(mutex_);
-        source_ = source;
-        fileIndex_ = index;
-    }
+    void FileStarted(int index, const fs::path&, uint64_t) override { fileIndex_ = index; }
     void BytesDone(uint64_t fileBytes, uint64_t allBytes) override {
         bytesDone_ = allBytes;
         if (hooks_.bytesDone)
@@ -91,16 +90,22 @@ public:
         }
     }
 
-    void Cancel() { cancel_ = true; }
+    // On the user-interface thread: stop at the next check, and give up a question that waits.
+    void Cancel() {
+        std::lock_guard lock(mutex_);
+        cancel_ = true;
+        answered_.notify_all();
+    }
 
-    CopyProgressView View(const fs::path& destFolder) {
+    CopyProgressView View(const fs::path& destFolder) const {
         CopyProgressView v;
-        {
-            std::lock_guard lock(mutex_);
-            v.fileName = QString::fromStdString(DisplayName(source_));
-            v.fromFolder = Display(source_.parent_path());
-            v.fileIndex = fileIndex_;
+        const int index = fileIndex_;
+        if (index >= 0 && static_cast<size_t>(index) < files_.size()) {
+            const fs::path& source = files_[static_cast<size_t>(index)];
+            v.fileName = QString::fromStdString(DisplayName(source));
+            v.fromFolder = Display(source.parent_path());
         }
+        v.fileIndex = index;
         v.toFolder = Display(destFolder);
         v.filesDone = filesDone_;
         v.filesTotal = filesTotal_;
@@ -111,24 +116,53 @@ public:
     }
 
 private:
+    // Puts the question on the user-interface thread and waits for the answer; a cancel (the
+    // program being ended) answers Cancel at once. The question is only shown if it is still
+    // wanted when its turn comes.
     MsgAnswer Ask(const MessageBoxRequest& box) {
-        MsgAnswer answer = MsgAnswer::Cancel;
+        std::unique_lock lock(mutex_);
+        if (cancel_)
+            return MsgAnswer::Cancel;
+        const uint64_t ticket = ++asked_;
         QMetaObject::invokeMethod(
-            &window_, [&] { answer = messages_.Show(box); }, Qt::BlockingQueuedConnection);
-        return answer;
+            &window_,
+            [this, box, ticket] {
+                {
+                    std::lock_guard l(mutex_);
+                    if (cancel_ || ticket != asked_)
+                        return;
+                }
+                const MsgAnswer a = messages_.Show(box);
+                std::lock_guard l(mutex_);
+                if (ticket == asked_) {
+                    answer_ = a;
+                    answeredTicket_ = ticket;
+                    answered_.notify_all();
+                }
+            },
+            Qt::QueuedConnection);
+        answered_.wait(lock, [&] { return cancel_ || answeredTicket_ == ticket; });
+        const MsgAnswer a = answeredTicket_ == ticket ? answer_ : MsgAnswer::Cancel;
+        ++asked_; // the question is settled: a late answer to it is dropped
+        return a;
     }
 
     CopyProgressWindow& window_;
     MessageBoxService& messages_;
+    const std::vector<fs::path>& files_;
     const CopyOperationHooks& hooks_;
     std::atomic<bool> cancel_{false};
     std::atomic<int> filesTotal_{0};
     std::atomic<int> filesDone_{0};
+    std::atomic<int> fileIndex_{0};
     std::atomic<uint64_t> bytesTotal_{0};
     std::atomic<uint64_t> bytesDone_{0};
+    // The question in flight.
     std::mutex mutex_;
-    fs::path source_;
-    int fileIndex_ = 0;
+    std::condition_variable answered_;
+    uint64_t asked_ = 0;
+    uint64_t answeredTicket_ = 0;
+    MsgAnswer answer_ = MsgAnswer::Cancel;
 };
 
 } // namespace
@@ -147,7 +181,7 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
     const fs::path destFolder(destItems[0]);
 
     CopyProgressWindow window(owner);
-    WindowObserver observer(window, messages, hooks);
+    WindowObserver observer(window, messages, files, hooks);
     window.onCancel = [&observer] { observer.Cancel(); };
     window.Show(observer.View(destFolder));
     window.show();
@@ -166,6 +200,7 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
     CopyOptions options;
     if (hooks.pieceBytes)
         options.pieceBytes = hooks.pieceBytes;
+    options.unnamedTempFiles = !hooks.namedTempFiles;
     std::thread worker([&] {
         result = CopyFilesInto(files, destFolder, observer, options);
         finished = true;
@@ -173,6 +208,10 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
     });
     if (!finished)
         loop.exec();
+    // The loop also returns when the whole program is asked to end (a signal to end, see
+    // EndOnSignals.h): the copy is cancelled then, and its end waited for.
+    if (!finished)
+        observer.Cancel();
     worker.join();
     refresh.stop();
     window.Show(observer.View(destFolder));

@@ -24,6 +24,8 @@ struct CopyOperationHooks {
     std::function<void(uint64_t fileBytes)> bytesDone;
     // Largest piece of data between two progress reports; 0 for the usual size.
     size_t pieceBytes = 0;
+    // Temporary files with a hidden name from the start, as on file systems without unnamed files.
+    bool namedTempFiles = false;
 };
 
 // The copy operation: copies every file of sources (paths each ended by a NUL, then one more
