@@ -1,11 +1,13 @@
 // Copy speed against cp: (a) one 1 GiB file, (b) 10,000 files of 4 KiB, each copied into an
 // empty folder on the same file system, by the copy engine alone, by the whole copy operation
-// (progress window offscreen, copying thread) and by /bin/cp. The sources are read once before
-// the runs so that every run reads them from the page cache; the file system is synced before
-// each run so that no run pays for the write-back of the one before. Each way runs five times,
-// interleaved in rotating order; the median is printed.
+// (progress window offscreen, copying thread), by /bin/cp, and by /bin/cp followed by sync. The
+// copy makes its data durable before it reports success, so cp + sync is the pair that does the
+// same work; plain cp is printed beside it. The sources are read once before the runs so that
+// every run reads them from the page cache; the file system is synced before each run so that
+// no run pays for the write-back of the one before. Each way runs five times, interleaved in
+// rotating order; the median is printed.
 //
-// Usage: bench_copy [folder]   (default: $TMPDIR or /tmp)
+// Usage: bench_copy [--small] [folder]   (default folder: $TMPDIR or /tmp; --small runs (b) only)
 
 #include "platform/CopyEngine.h"
 #include "platform/MessageBoxService.h"
@@ -130,6 +132,11 @@ void RunCp(const std::vector<fs::path>& files, const fs::path& dest) {
         Die("cp failed");
 }
 
+void RunCpSync(const std::vector<fs::path>& files, const fs::path& dest) {
+    RunCp(files, dest);
+    sync();
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -143,9 +150,10 @@ struct Way {
 
 void Measure(const char* title, const std::vector<fs::path>& files, const fs::path& work,
              uint64_t bytes) {
-    std::vector<Way> ways{{"engine", RunEngine, {}},
-                          {"operation (window offscreen)", RunOperation, {}},
-                          {"cp", RunCp, {}}};
+    std::vector<Way> ways{{"engine alone", RunEngine, {}},
+                          {"through the copy window", RunOperation, {}},
+                          {"cp", RunCp, {}},
+                          {"cp + sync", RunCpSync, {}}};
     constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
         // A different way goes first in each round, so none pays for starting cold every time.
@@ -162,13 +170,15 @@ void Measure(const char* title, const std::vector<fs::path>& files, const fs::pa
             fs::remove_all(dest);
         }
     }
-    const double cp = Median(ways.back().seconds);
-    std::printf("%s (%zu files, %.1f MiB), median of %d runs:\n", title, files.size(),
-                static_cast<double>(bytes) / (1 << 20), kRounds);
+    const double cp = Median(ways[2].seconds);
+    const double cpSync = Median(ways[3].seconds);
+    std::printf("%s (%zu files, %.1f MiB), median of %d runs; throughput ratio against cp and "
+                "against cp + sync (above 1 is faster):\n",
+                title, files.size(), static_cast<double>(bytes) / (1 << 20), kRounds);
     for (const Way& w : ways) {
         const double s = Median(w.seconds);
-        std::printf("  %-30s %8.3f s  %8.1f MiB/s  throughput vs cp %.2fx\n", w.name, s,
-                    static_cast<double>(bytes) / (1 << 20) / s, cp / s);
+        std::printf("  %-30s %8.3f s  %8.1f MiB/s  vs cp %.2fx  vs cp + sync %.2fx\n", w.name, s,
+                    static_cast<double>(bytes) / (1 << 20) / s, cp / s, cpSync / s);
     }
     std::fflush(stdout);
 }
@@ -178,7 +188,14 @@ void Measure(const char* title, const std::vector<fs::path>& files, const fs::pa
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    std::string base = argc > 1 ? argv[1] : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
+    bool smallOnly = false;
+    std::string base = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--small")
+            smallOnly = true;
+        else
+            base = argv[i];
+    }
     std::string tmpl = (fs::path(base) / "bench-copy-XXXXXX").native();
     if (!mkdtemp(tmpl.data()))
         Die("mkdtemp in " + base);
@@ -191,7 +208,8 @@ int main(int argc, char** argv) {
     const uint64_t bigSize = uint64_t{1} << 30;
     fs::create_directory(work / "big");
     const fs::path big = work / "big" / "one-gib.bin";
-    WriteFile(big, bigSize, 1);
+    if (!smallOnly)
+        WriteFile(big, bigSize, 1);
     fs::create_directory(work / "small");
     std::vector<fs::path> small;
     for (int i = 0; i < 10000; ++i) {
@@ -200,10 +218,11 @@ int main(int argc, char** argv) {
         small.push_back(work / "small" / name);
         WriteFile(small.back(), 4096, static_cast<unsigned>(i) + 2);
     }
-    Warm({big});
     Warm(small);
-
-    Measure("(a) one file of 1 GiB", {big}, work, bigSize);
+    if (!smallOnly) {
+        Warm({big});
+        Measure("(a) one file of 1 GiB", {big}, work, bigSize);
+    }
     Measure("(b) 10,000 files of 4 KiB", small, work, uint64_t{4096} * small.size());
 
     std::error_code ec;
