@@ -1,6 +1,7 @@
 #include "platform/CopyEngine.h"
 
 #include "platform/CopyTempFile.h"
+#include "platform/ProgramType.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,30 +65,6 @@ const char* NameOf(const fs::path& source) {
     const std::string& s = source.native();
     const size_t slash = s.rfind('/');
     return s.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-}
-
-// Stand-in until the shell-open rule is shared: a name without extension or a script's
-// extension, the execute right, and ELF or "#!" content.
-bool StartsAsProgram(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) {
-        const std::string ext = name.substr(dot + 1);
-        if (ext != "sh" && ext != "py" && ext != "pl" && ext != "rb" && ext != "AppImage")
-            return false;
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
-        return false;
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    char head[4] = {};
-    if (fd.get() < 0 || read(fd.get(), head, sizeof head) < 2)
-        return false;
-    return (head[0] == '#' && head[1] == '!') || std::memcmp(head,
-                                                             "\x7f"
-                                                             "ELF",
-                                                             4) == 0;
 }
 
 // The mode a new copy is created with (the umask applies): the user's ordinary mode, with the
