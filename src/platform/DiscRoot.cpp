@@ -22,13 +22,14 @@ bool IsIniName(const std::string& name) {
 }
 
 // The entry of `entries` named `name` without regard to letter case: the exact name when it is
-// there, otherwise the first such name in byte order.
+// there, otherwise the first such name in byte order. With `folderOnly`, only real folders
+// count: a link could lead off the disc.
 const DiscRootEntry* FindEntry(const std::vector<DiscRootEntry>& entries, const std::string& name,
                                bool folderOnly) {
     const std::string folded = CaseFold(name);
     const DiscRootEntry* best = nullptr;
     for (const DiscRootEntry& e : entries) {
-        if (folderOnly && !e.isFolder)
+        if (folderOnly && (!e.isFolder || e.isLink))
             continue;
         if (e.name == name)
             return &e;
@@ -220,9 +221,12 @@ std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const
         if (name == "." || name == "..")
             continue;
         struct stat st {};
-        if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0)
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && fstatat(dirfd(dir), d->d_name, &st, 0) != 0)
             continue; // a dangling link names nothing
-        entries.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode)});
+        entries.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), link});
     }
     closedir(dir);
     return entries;

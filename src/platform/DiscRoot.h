@@ -12,6 +12,7 @@ struct DiscRootEntry {
     std::string name;
     bool isFolder = false;
     bool isFile = false; // a regular file
+    bool isLink = false; // a symbolic link (isFolder and isFile tell what it points to)
 };
 
 class DiscRootView {
@@ -59,8 +60,9 @@ struct RootSearch {
 // 2. the .ini of the program that the root's autorun.inf starts: `open=` in section
 //    [autorun], a Windows path that may be quoted and followed by arguments; the .ini has that
 //    program's file name without its extension and lies in the program's folder. The path
-//    stays on the disc: a drive prefix and leading separators mean the root, ".." is refused;
-//    unquoted, a path with blanks is tried at every blank from the left, as Windows does;
+//    stays on the disc: a drive prefix and leading separators mean the root, ".." and folders
+//    that are symbolic links are refused; unquoted, a path with blanks is tried at every blank from
+//    the left, as Windows does;
 // 3. the one visible .ini file of the root with an INIT section.
 // Names compare without regard to letter case; an exact match wins.
 RootSearch FindConfigurationInRoot(const DiscRootView& root, const std::string& ownName);

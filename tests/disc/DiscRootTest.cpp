@@ -123,6 +123,17 @@ TEST(FindConfigurationInRoot, PipesAndFoldersAreNotRead) {
     EXPECT_EQ(search.found, (RootConfiguration{"", "Biology.ini"}));
 }
 
+TEST(FindConfigurationInRoot, AutorunDoesNotFollowAFolderLinkOffTheDisc) {
+    TempDir outside;
+    outside.write("Start.ini", kInit);
+    TempDir dir;
+    dir.write("autorun.inf", "[autorun]\r\nopen=away\\Start.exe\r\n");
+    std::filesystem::create_directory_symlink(outside.path(), dir / "away");
+    const RootSearch search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
+    EXPECT_FALSE(search.found);
+    EXPECT_EQ(search.autorunIni, "away/Start.ini");
+}
+
 TEST(FindConfigurationInRoot, AnUnreadableRootFindsNothing) {
     const RootSearch search =
         FindConfigurationInRoot(FolderRootView("/nonexistent/qv-disc"), "QV_Resources");
