@@ -99,6 +99,23 @@ TEST(DiscImageNames, SampleDiscReadsAsTheFolder) {
     EXPECT_GT(files, 20);
 }
 
+// A UDF bridge disc: its ISO 9660 part is read.
+TEST(DiscImageNames, ReadsTheIsoPartOfAUdfBridgeDisc) {
+    TempDir dir;
+    dir.write("tree/Chapter 1/Lesson Notes.pdf", "notes");
+    const auto iso = dir / "bridge.iso";
+    ASSERT_TRUE(RunProgram({"genisoimage", "-quiet", "-udf", "-R", "-J", "-o", iso.native(),
+                            (dir / "tree").native()}));
+    ASSERT_NE(ReadFileBytes(iso).substr(0x8000, 0x4000).find("NSR02"), std::string::npos)
+        << "no UDF descriptor";
+    const auto image = OpenImage(iso);
+    ASSERT_TRUE(image);
+    const auto id = image->Index().Find("chapter 1\\lesson notes.PDF");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(image->Index().PathOf(*id), "Chapter 1/Lesson Notes.pdf");
+    EXPECT_EQ(ImageFileBytes(*image, *id), "notes");
+}
+
 // Links lead only to entries inside the image.
 TEST(DiscImageNames, LinksStayInsideTheImage) {
     TempDir dir;
