@@ -21,7 +21,9 @@ constexpr off_t kSignatureOffset = 0x8001;
 constexpr std::size_t kSectorBytes = 2048;
 // Files larger than this are split into several extents on the disc.
 constexpr std::uint64_t kLargestSingleExtent = 0xFFFFF800u;
-constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+// Pieces of 128 KiB read a large file faster than 1 MiB pieces did (measured by bench_image):
+// the buffer stays in the processor's cache between the read and the write.
+constexpr std::size_t kReadPiece = std::size_t{128} << 10;
 // A zisofs-compressed file starts with this magic number and its uncompressed length.
 constexpr std::array<unsigned char, 8> kZisofsMagic = {0x37, 0xE4, 0x53, 0x96,
                                                        0xC9, 0xDB, 0xD6, 0x07};
