@@ -22,3 +22,14 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* e) {
     }
     e->ignore();
 }
+
+// The second press of a double click arrives as this event; by default it would count as a
+// press of its own and its release as a second click.
+void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && onClick) {
+        pressed_ = false;
+        e->accept();
+        return;
+    }
+    e->ignore();
+}

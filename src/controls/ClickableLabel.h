@@ -4,7 +4,8 @@
 #include <functional>
 
 // A label-based control that takes clicks: a left button pressed and released over it runs
-// onClick. Without onClick, mouse presses pass on to the window beneath.
+// onClick. A double click is one click: its second press runs nothing. Without onClick, mouse
+// presses pass on to the window beneath.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
@@ -15,6 +16,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     bool pressed_ = false;

@@ -13,8 +13,9 @@ DropDownList::DropDownList(QWidget* parent, const char* name, int left, int top,
     setEditable(false);
     move(left, top);
     resize(width, sizeHint().height());
-    connect(this, &QComboBox::activated, this, [this](int) {
-        if (!fromCode_ && onClick)
+    // Changes made by code happen with signals blocked, so this sees only the user's.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (onClick)
             onClick();
     });
 }

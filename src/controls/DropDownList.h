@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-// A drop-down list whose entry can only be chosen from the list. Selecting an entry, by the
-// user or by SetSelectedIndex, runs onClick once before the call returns. Adding entries never
-// selects one by itself.
+// A drop-down list whose entry can only be chosen from the list. A user's choice runs onClick
+// once when it changes the selection; choosing the entry already shown runs nothing.
+// SetSelectedIndex runs onClick once before it returns. Adding entries never selects one by
+// itself.
 class DropDownList : public QComboBox {
     Q_OBJECT
 public:
@@ -23,7 +24,4 @@ public:
     void SetSelectedIndex(int i);
 
     std::function<void()> onClick;
-
-private:
-    bool fromCode_ = false;
 };

@@ -1,5 +1,6 @@
 #include "controls/FileListControl.h"
 
+#include "controls/ListRows.h"
 #include "platform/DirectoryListing.h"
 
 #include <QAbstractListModel>
@@ -37,9 +38,13 @@ private:
 
 FileListControl::FileListControl(QWidget* parent, const char* name, int left, int top, int width,
                                  int height)
-    : QListView(parent), model_(std::make_unique<FileListModel>(names_)) {
+    : QListView(parent), model_(std::make_unique<FileListModel>(names_)), designedHeight_(height) {
     setObjectName(QString::fromLatin1(name));
-    setGeometry(left, top, width, height);
+    setItemDelegate(new WholeRowDelegate(this));
+    // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
+    // of the last row.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setGeometry(left, top, width, WholeRowsHeight(*this, height));
     setModel(model_.get());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
@@ -106,7 +111,8 @@ void FileListControl::ApplyChange(size_t i, bool selected) {
 }
 
 void FileListControl::SetSelected(int i, bool selected) {
-    if (i < 0 || static_cast<size_t>(i) >= names_.size())
+    if (i < 0 || static_cast<size_t>(i) >= names_.size() ||
+        (selected_[static_cast<size_t>(i)] != 0) == selected)
         return;
     ApplyChange(static_cast<size_t>(i), selected);
     ScheduleViewSync();
@@ -156,6 +162,8 @@ void FileListControl::OnViewSelectionChanged(const QItemSelection& selected,
     for (const auto& r : selected)
         for (int row = r.top(); row <= r.bottom(); ++row)
             ApplyChange(static_cast<size_t>(row), true);
+    if (press_ == Press::OnFile)
+        press_ = Press::OnFileHandled;
     if (onClick)
         onClick();
 }
@@ -163,7 +171,67 @@ void FileListControl::OnViewSelectionChanged(const QItemSelection& selected,
 void FileListControl::mousePressEvent(QMouseEvent* e) {
     if (syncPending_)
         SyncView();
+    if (!indexAt(e->position().toPoint()).isValid()) {
+        // The empty area below the files: the selection stays as it is.
+        if (e->button() == Qt::LeftButton)
+            press_ = Press::Ignored;
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::LeftButton)
+        press_ = Press::OnFile;
     QListView::mousePressEvent(e);
+}
+
+void FileListControl::mouseMoveEvent(QMouseEvent* e) {
+    if (press_ == Press::Ignored) {
+        e->accept();
+        return;
+    }
+    QListView::mouseMoveEvent(e);
+}
+
+void FileListControl::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        QListView::mouseReleaseEvent(e);
+        return;
+    }
+    if (press_ == Press::Ignored) {
+        press_ = Press::None;
+        e->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(e);
+    // A click that left the selection as it was still counts as the user's click.
+    const bool owed = press_ == Press::OnFile;
+    press_ = Press::None;
+    if (owed && onClick)
+        onClick();
+}
+
+// The second press of a double click on a file opens; it is not a click of its own.
+void FileListControl::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!indexAt(e->position().toPoint()).isValid()) {
+        if (e->button() == Qt::LeftButton)
+            press_ = Press::Ignored;
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::LeftButton)
+        press_ = Press::None;
+    QListView::mouseDoubleClickEvent(e);
+}
+
+void FileListControl::SetHeight(int height) {
+    designedHeight_ = height;
+    resize(width(), WholeRowsHeight(*this, height));
+}
+
+// Rows follow the font: a new font gives the list a new height of whole rows.
+void FileListControl::changeEvent(QEvent* e) {
+    QListView::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        SetHeight(designedHeight_);
 }
 
 void FileListControl::keyPressEvent(QKeyEvent* e) {

@@ -15,8 +15,10 @@ class FileListModel;
 // only for display.
 //
 // Every change of a file's selection runs onClick once before the changing call returns: each
-// SetSelected call, and each selection the user makes. The control keeps running totals of the
-// selection so that a handler can ask about it in constant time.
+// SetSelected call that changes the file's selection, and each selection the user makes. A
+// user's click on a file runs onClick once even when it leaves the selection as it was; a
+// click on the empty area below the last file changes nothing. The control keeps running
+// totals of the selection so that a handler can ask about it in constant time.
 class FileListControl : public QListView {
     Q_OBJECT
 public:
@@ -44,14 +46,19 @@ public:
     int SelectedMarkedCount() const { return selectedMarked_; }
 
     void SetTop(int top) { move(x(), top); }
-    void SetHeight(int height) { resize(width(), height); }
+    // Shows whole rows only: the list takes the largest height up to this one that does.
+    void SetHeight(int height);
 
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void ApplyChange(size_t i, bool selected);
@@ -71,6 +78,12 @@ private:
     int selectedCount_ = 0;
     int64_t selectedIndexSum_ = 0;
     int selectedMarked_ = 0;
+    int designedHeight_;
     bool syncing_ = false;
     bool syncPending_ = false;
+    // The state of one press of the left button: on a file (its click is still owed to the
+    // handler until a selection change has run it), or on the empty area (ignored until the
+    // button is released).
+    enum class Press { None, OnFile, OnFileHandled, Ignored };
+    Press press_ = Press::None;
 };

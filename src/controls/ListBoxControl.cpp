@@ -1,10 +1,17 @@
 #include "controls/ListBoxControl.h"
 
+#include "controls/ListRows.h"
+
+#include <QEvent>
+
 ListBoxControl::ListBoxControl(QWidget* parent, const char* name, int left, int top, int width,
                                int height)
-    : QListWidget(parent) {
+    : QListWidget(parent), designedHeight_(height) {
     setObjectName(QString::fromLatin1(name));
-    setGeometry(left, top, width, height);
+    setItemDelegate(new WholeRowDelegate(this));
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetPlace(left, top, width, height);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!fromCode_ && onClick && SelectedIndex() >= 0)
@@ -44,4 +51,29 @@ void ListBoxControl::SetSelectedIndex(int i) {
     fromCode_ = false;
     if (onClick && SelectedIndex() >= 0)
         onClick();
+}
+
+// A Ctrl-click or Ctrl-Space on the selected row, or a press beside the rows, would leave the
+// list without a selection: only a choice of a row changes it.
+QItemSelectionModel::SelectionFlags ListBoxControl::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return selectionModel()->isSelected(index) ? QItemSelectionModel::NoUpdate
+                                                   : QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+void ListBoxControl::SetPlace(int left, int top, int width, int height) {
+    designedHeight_ = height;
+    setGeometry(left, top, width, WholeRowsHeight(*this, height));
+}
+
+// Rows follow the font: a new font gives the list a new height of whole rows.
+void ListBoxControl::changeEvent(QEvent* e) {
+    QListWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        SetPlace(x(), y(), width(), designedHeight_);
 }

@@ -6,7 +6,8 @@
 
 // A single-selection list box, entries in the order added. Selecting a row, by the user or by
 // SetSelectedIndex, runs onClick once before the call returns; a double click on a row first
-// delivers the click, then onDoubleClick.
+// delivers the click, then onDoubleClick. Once a row is selected, one row always stays
+// selected: nothing the user does deselects it.
 class ListBoxControl : public QListWidget {
     Q_OBJECT
 public:
@@ -18,10 +19,19 @@ public:
     std::string Text(int i) const;
     int SelectedIndex() const;
     void SetSelectedIndex(int i);
+    // Places the list; it shows whole rows only, so it takes the largest height up to the
+    // given one that does.
+    void SetPlace(int left, int top, int width, int height);
 
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
 
+protected:
+    void changeEvent(QEvent* e) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
 private:
+    int designedHeight_;
     bool fromCode_ = false;
 };

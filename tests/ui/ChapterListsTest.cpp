@@ -1,5 +1,6 @@
 #include "controls/Geometry.h"
 #include "support/TestDisc.h"
+#include "ui/ListPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST_F(ChapterListsTest, ChapterWithSubFoldersShowsATwoLevelOutline) {
         EXPECT_EQ(f.cmbSecondDropDown->ItemData(i), i);
     EXPECT_TRUE(Shown(f.cmbSecondDropDown));
     EXPECT_EQ(f.lblFileHeading->y(), 272);
-    EXPECT_EQ(f.flbFileList->geometry(), QRect(216, 288, 225, 146));
+    ExpectListAt(f.flbFileList, QRect(216, 288, 225, 146));
     // The first entry's files, first one selected.
     ASSERT_EQ(f.flbFileList->Count(), 2);
     EXPECT_EQ(f.flbFileList->Name(0), "fig1.png");
@@ -70,7 +71,7 @@ TEST_F(ChapterListsTest, ChapterWithoutSubFoldersHidesTheOutlineButKeepsItsPaths
     f.cmbChapterSelect->SetSelectedIndex(1);
     EXPECT_FALSE(Shown(f.cmbSecondDropDown));
     EXPECT_EQ(f.lblFileHeading->y(), 232);
-    EXPECT_EQ(f.flbFileList->geometry(), QRect(216, 248, 225, 199));
+    ExpectListAt(f.flbFileList, QRect(216, 248, 225, 199));
     ASSERT_EQ(f.flbFileList->Count(), 1);
     EXPECT_TRUE(f.flbFileList->IsSelected(0));
     EXPECT_EQ(fx.state.SubChapterPaths.size(), 4u);

@@ -135,9 +135,13 @@ TEST_F(FileSelectionTest, CustomEntriesSetThePictureByTheirExactButtonValue) {
 }
 
 TEST_F(FileSelectionTest, EachSingleSelectionChangeRunsTheHandlerOnce) {
+    list->SetSelected(0, false); // the first file, selected by the section, now none
     int calls = 0;
     list->onClick = [&] { ++calls; };
     fx.form->chkSelectAll->SetValue(true);
+    EXPECT_EQ(calls, 5);
+    // Setting a selection that the file already has is no change.
+    list->SetSelected(2, true);
     EXPECT_EQ(calls, 5);
 }
 

@@ -1,5 +1,6 @@
 #include "controls/Geometry.h"
 #include "support/TestDisc.h"
+#include "ui/ListPlace.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -27,7 +28,6 @@ TEST(StartupWindowTest, WindowAndControlsStartAsDesigned) {
         bool shown;
     };
     const Place places[] = {
-        {f.flbFileList, {216, 288, 225, 146}, false},
         {f.chkSelectAll, {216, 440, 89, 17}, false},
         {f.imgQVLogo, {0, 0, 170, 60}, true},
         {f.imgHome, {96, 440, 33, 31}, true},
@@ -50,6 +50,8 @@ TEST(StartupWindowTest, WindowAndControlsStartAsDesigned) {
         EXPECT_EQ(p.control->geometry(), p.rect) << p.control->objectName().toStdString();
         EXPECT_EQ(Shown(p.control), p.shown) << p.control->objectName().toStdString();
     }
+    ExpectListAt(f.flbFileList, {216, 288, 225, 146});
+    EXPECT_FALSE(Shown(f.flbFileList));
     EXPECT_EQ(f.cmbChapterSelect->pos(), QPoint(216, 200));
     EXPECT_EQ(f.cmbSecondDropDown->pos(), QPoint(216, 232));
     EXPECT_EQ(f.lblChapter->Caption(), "");
@@ -112,7 +114,7 @@ TEST(StartupWindowTest, CustomEntriesFillTheirListWhichStaysHidden) {
     ASSERT_EQ(list->Count(), 3);
     EXPECT_EQ(list->Text(0), "One");
     EXPECT_EQ(list->Text(2), "Three");
-    EXPECT_EQ(list->geometry(), QRect(216, 200, 225, 240));
+    ExpectListAt(list, QRect(216, 200, 225, 240));
     EXPECT_FALSE(Shown(list));
 }
 

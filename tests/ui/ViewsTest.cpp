@@ -1,5 +1,6 @@
 #include "controls/Geometry.h"
 #include "support/TestDisc.h"
+#include "ui/ListPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(ViewsTest, SectionWithChaptersListsThemAndLoadsTheFirst) {
     EXPECT_FALSE(f.flbFileList->IsSelected(1));
     // Chapter layout.
     EXPECT_EQ(f.lblFileHeading->y(), 232);
-    EXPECT_EQ(f.flbFileList->geometry(), QRect(216, 248, 225, 199));
+    ExpectListAt(f.flbFileList, QRect(216, 248, 225, 199));
     EXPECT_TRUE(f.chkSelectAll->isEnabled());
     EXPECT_FALSE(Shown(f.lblIntroText));
     EXPECT_TRUE(Shown(f.imgSave));
@@ -71,7 +72,7 @@ TEST_F(ViewsTest, SectionWithoutChaptersShowsItsFilesInTheTallLayout) {
     EXPECT_FALSE(Shown(f.cmbChapterSelect));
     EXPECT_FALSE(Shown(f.lblHeading1));
     EXPECT_EQ(f.lblFileHeading->y(), 184);
-    EXPECT_EQ(f.flbFileList->geometry(), QRect(216, 200, 225, 243));
+    ExpectListAt(f.flbFileList, QRect(216, 200, 225, 243));
     // Sorted by name without regard to case; hidden files are not listed.
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"week1.doc", "week2.doc", "Week3.doc"}));
     EXPECT_TRUE(f.flbFileList->IsSelected(0));
