@@ -1,12 +1,11 @@
 #include "controls/ImageControl.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
 
-ImageControl::ImageControl(QWidget* parent, const char* name, int left, int top, int width,
-                           int height)
-    : ClickableLabel(parent) {
+ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* name, int left,
+                           int top, int width, int height)
+    : ClickableLabel(parent), budget_(budget) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(left, top, width, height);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -16,15 +15,15 @@ ImageControl::ImageControl(QWidget* parent, const char* name, int left, int top,
 }
 
 bool ImageControl::LoadPicture(const std::string& path) {
+    ClearPicture();
     picturePath_ = path;
-    QPixmap pix;
-    if (!path.empty())
-        pix.load(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (pix.isNull()) {
-        hasPicture_ = false;
-        clear();
+    Picture picture;
+    if (path.empty() || !ReadPicture(path, budget_, picture))
         return false;
-    }
+    const QPixmap pix = QPixmap::fromImage(std::move(picture.image));
+    if (pix.isNull())
+        return false;
+    hold_ = std::move(picture.hold);
     hasPicture_ = true;
     setPixmap(pix);
     resize(pix.size());
@@ -35,6 +34,7 @@ void ImageControl::ClearPicture() {
     picturePath_.clear();
     hasPicture_ = false;
     clear();
+    hold_.Release();
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ClickableLabel.h"
+#include "controls/PictureFile.h"
 
 #include <functional>
 #include <string>
@@ -9,14 +10,16 @@ class QWidget;
 
 // An image control: shows a picture at its natural size and takes that size. Without a
 // picture it is transparent but still receives the pointer and clicks. Pictures are loaded
-// from their files each time they are set.
+// from their files each time they are set (ReadPicture), within the room of the window's
+// picture budget.
 class ImageControl : public ClickableLabel {
     Q_OBJECT
 public:
-    ImageControl(QWidget* parent, const char* name, int left, int top, int width, int height);
+    ImageControl(QWidget* parent, PictureBudget& budget, const char* name, int left, int top,
+                 int width, int height);
 
     // Loads a picture file (native path). On failure the control becomes empty and false is
-    // returned; its size is then kept.
+    // returned; its size is then kept. The picture it held before is let go first.
     bool LoadPicture(const std::string& path);
     // Removes the picture.
     void ClearPicture();
@@ -36,6 +39,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    PictureBudget& budget_;
+    PictureHold hold_;
     std::string picturePath_;
     bool hasPicture_ = false;
 };

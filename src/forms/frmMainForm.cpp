@@ -4,7 +4,6 @@
 #include "controls/ImageAccessibility.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,7 +60,10 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     imgSave->setAccessibleName(QStringLiteral("Save"));
 }
 
-frmMainForm::~frmMainForm() = default;
+frmMainForm::~frmMainForm() {
+    // The image controls hold room in pictures_: they go while it is still there.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void frmMainForm::CreateControls() {
     const QFont arial8 = DesignFont("Arial", 8.25);
@@ -95,24 +97,24 @@ void frmMainForm::CreateControls() {
     cmbChapterSelect->resize(225, cmbChapterSelect->sizeHint().height());
     cmbChapterSelect->hide();
 
-    imgHome = new ImageControl(this, "imgHome", 96, 440, 33, 31);
-    imgQVLogo = new ImageControl(this, "imgQVLogo", 0, 0, 170, 60);
+    imgHome = new ImageControl(this, pictures_, "imgHome", 96, 440, 33, 31);
+    imgQVLogo = new ImageControl(this, pictures_, "imgQVLogo", 0, 0, 170, 60);
     imgQVLogo->setCursor(HandPointer());
-    imgSave = new ImageControl(this, "imgSave", 576, 440, 45, 31);
+    imgSave = new ImageControl(this, pictures_, "imgSave", 576, 440, 45, 31);
     imgSave->hide();
-    imgOpenInstall = new ImageControl(this, "imgOpenInstall", 528, 440, 45, 31);
+    imgOpenInstall = new ImageControl(this, pictures_, "imgOpenInstall", 528, 440, 45, 31);
     imgOpenInstall->hide();
-    imgHelp = new ImageControl(this, "imgHelp", 56, 440, 33, 31);
+    imgHelp = new ImageControl(this, pictures_, "imgHelp", 56, 440, 33, 31);
     imgHelp->setToolTip(QStringLiteral("Help"));
-    imgExitApp = new ImageControl(this, "imgExitApp", 16, 440, 33, 31);
+    imgExitApp = new ImageControl(this, pictures_, "imgExitApp", 16, 440, 33, 31);
     imgExitApp->setToolTip(QStringLiteral("Close"));
     for (int i = 0; i < AppState::kSections; ++i) {
         const std::string name = "imgOka(" + std::to_string(i) + ")";
-        imgOka[static_cast<size_t>(i)] =
-            new ImageControl(this, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
+        imgOka[static_cast<size_t>(i)] = new ImageControl(
+            this, pictures_, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
         imgOka[static_cast<size_t>(i)]->hide();
     }
-    imgButton = new ImageControl(this, "imgButton", 608, 8, 17, 17);
+    imgButton = new ImageControl(this, pictures_, "imgButton", 608, 8, 17, 17);
     imgButton->setCursor(HandPointer());
 
     lblWeblink = new LabelControl(this, "lblWeblink", 466, 120, 97, 17, kPublisherWebAddress);
@@ -172,12 +174,15 @@ void frmMainForm::BringOverlayToFront() {
 
 bool frmMainForm::LoadBackground(const std::string& path) {
     backgroundPath_ = path;
-    QPixmap pix;
-    if (!path.empty())
-        pix.load(QFile::decodeName(QByteArray::fromStdString(path)));
-    background_ = pix;
+    background_ = QPixmap();
+    backgroundHold_.Release();
     update();
-    return !pix.isNull();
+    Picture picture;
+    if (path.empty() || !ReadPicture(path, pictures_, picture))
+        return false;
+    background_ = QPixmap::fromImage(std::move(picture.image));
+    backgroundHold_ = std::move(picture.hold);
+    return !background_.isNull();
 }
 
 void frmMainForm::paintEvent(QPaintEvent*) {

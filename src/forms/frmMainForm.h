@@ -36,11 +36,14 @@ public:
     // Modal dialogs (the destination dialogs) are shown through this; tests replace it.
     ModalRunner* modals = &execModals_;
 
-    // Background picture of the client area (native path of the file last loaded).
+    // Background picture of the client area (native path of the file last loaded). False
+    // when it cannot be loaded; the background is then empty.
     bool LoadBackground(const std::string& path);
     const std::string& BackgroundPath() const { return backgroundPath_; }
     // Brings the hover overlay above every picture and label; lists stay above it.
     void BringOverlayToFront();
+    // The room that the window's pictures take together.
+    const PictureBudget& Pictures() const { return pictures_; }
     // The native window handle handed to the shell.
     uintptr_t Handle() { return static_cast<uintptr_t>(winId()); }
 
@@ -85,6 +88,9 @@ private:
     void RaiseListControls();
 
     ExecModalRunner execModals_;
+    // Room for every picture of the window together; declared before the controls use it.
+    PictureBudget pictures_;
     QPixmap background_;
+    PictureHold backgroundHold_;
     std::string backgroundPath_;
 };

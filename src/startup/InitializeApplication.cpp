@@ -2,10 +2,12 @@
 
 #include "browse/DiscFiles.h"
 #include "config/LoadConfiguration.h"
+#include "controls/PictureFile.h"
 #include "startup/MainWindow.h"
 #include "views/HoverOverlay.h"
 
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,6 +23,30 @@ void ReportMissingPictures(frmMainForm& f, const std::vector<std::string>& missi
         text +=
             "\r\n" + QString::fromUtf8(p.data(), static_cast<qsizetype>(p.size())).toStdString();
     f.messages.Show({"Warning", text, MsgIcon::Exclamation, MsgButtons::Ok});
+}
+
+// The hover pictures the user can reach: those of the shown section buttons, Exit, Help when
+// it is shown, Open and Install, Save and Home. Those that cannot be loaded are added to
+// missing, so that the disc's maker sees them in the same warning.
+void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config,
+                        std::vector<std::string>& missing) {
+    const AppState& s = f.state;
+    std::vector<std::string> reachable;
+    for (const PlacedSectionButton& placed : config.placedButtons)
+        reachable.push_back(s.HoverImages[static_cast<size_t>(placed.index)]);
+    reachable.push_back(s.HoverImages[9]);
+    if (s.ShowHelpButton)
+        reachable.push_back(s.HoverImages[10]);
+    reachable.push_back(s.HoverImages[11]);
+    reachable.push_back(DiscPath(s, "buttons\\btn_install_over.gif"));
+    reachable.push_back(s.HoverImages[12]);
+    reachable.push_back(s.HoverImages[13]);
+    for (const std::string& path : reachable) {
+        if (std::find(missing.begin(), missing.end(), path) != missing.end())
+            continue;
+        if (!CanLoadPicture(FindOnDisc(s, path)))
+            missing.push_back(path);
+    }
 }
 
 } // namespace
@@ -66,7 +92,7 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     if (config.customEntriesRead) {
         for (const CustomEntry& entry : s.CustomEntries)
             f.lstCustomEntries->AddItem(entry.name);
-        f.lstCustomEntries->setGeometry(216, 200, 225, 240);
+        f.lstCustomEntries->SetPlace(216, 200, 225, 240);
     }
 
     f.lblIntroTextBook->SetCaption("\"" + config.bookName + "\"");
@@ -78,5 +104,6 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
 
     s.AtHome = true;
     PrepareHoverImages(f, config.ninthButtonPlaced);
+    CheckHoverPictures(f, config, missing);
     ReportMissingPictures(f, missing);
 }

@@ -28,6 +28,9 @@ void ShowHoverOverlay(frmMainForm& f, int16_t code, ImageControl* button) {
                                     ? s.HoverImages[static_cast<size_t>(code)]
                                     : std::string();
     LoadDiscPicture(s, overlay, picture);
+    // The overlay always covers exactly the button it stands for, also when its picture
+    // cannot be loaded or has another size: what the user clicks is what HoverCode names.
+    overlay->resize(button->size());
     overlay->show();
     overlay->setEnabled(true);
     overlay->setToolTip(QString());

@@ -1,0 +1,129 @@
+#include "controls/PictureFile.h"
+
+#include "platform/RegularFile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kBytesPerPixel = 4;
+constexpr size_t kMaxPictureBytes =
+    size_t{kMaxPictureSide} * size_t{kMaxPictureSide} * kBytesPerPixel;
+
+void Say(std::string* why, const std::string& text) {
+    if (why)
+        *why = text;
+}
+
+// Reads and decodes the picture; take(bytes) is asked for the room of its pixels before they
+// are decoded.
+template <typename Take> QImage Decode(const std::string& path, std::string* why, Take take) {
+    std::string bytes;
+    std::string error;
+    // A picture file is never larger than its pixels uncompressed.
+    if (!ReadRegularFile(path, kMaxPictureBytes, bytes, error)) {
+        Say(why, error);
+        return {};
+    }
+    QByteArray data = QByteArray::fromStdString(bytes);
+    bytes.clear();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(static_cast<int>(kMaxPictureBytes / (1024 * 1024)));
+    const QSize declared = reader.size();
+    if (declared.isValid() &&
+        (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)) {
+        Say(why, "picture too large");
+        return {};
+    }
+    // Without a declared size, the decoding may take up to the largest picture allowed.
+    const size_t room = declared.isValid()
+                            ? size_t(declared.width()) * size_t(declared.height()) * kBytesPerPixel
+                            : kMaxPictureBytes;
+    if (!take(room)) {
+        Say(why, "no room for the picture");
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        Say(why, reader.errorString().toStdString());
+        return {};
+    }
+    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) {
+        Say(why, "picture too large");
+        return {};
+    }
+    return image;
+}
+
+} // namespace
+
+bool PictureBudget::Take(size_t bytes) {
+    if (bytes > limit_ - used_)
+        return false;
+    used_ += bytes;
+    return true;
+}
+
+void PictureBudget::GiveBack(size_t bytes) {
+    used_ -= std::min(bytes, used_);
+}
+
+PictureHold::PictureHold(PictureHold&& other) noexcept
+    : budget_(other.budget_), bytes_(other.bytes_) {
+    other.budget_ = nullptr;
+    other.bytes_ = 0;
+}
+
+PictureHold& PictureHold::operator=(PictureHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        budget_ = other.budget_;
+        bytes_ = other.bytes_;
+        other.budget_ = nullptr;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+void PictureHold::Release() {
+    if (budget_)
+        budget_->GiveBack(bytes_);
+    budget_ = nullptr;
+    bytes_ = 0;
+}
+
+bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture,
+                 std::string* why) {
+    picture = Picture{};
+    PictureHold hold;
+    QImage image = Decode(path, why, [&](size_t room) {
+        if (!budget.Take(room))
+            return false;
+        hold = PictureHold(&budget, room);
+        return true;
+    });
+    if (image.isNull())
+        return false;
+    // Hold what the pixels really take.
+    const size_t used = size_t(image.width()) * size_t(image.height()) * kBytesPerPixel;
+    if (used != hold.Bytes()) {
+        hold.Release();
+        if (!budget.Take(used)) {
+            Say(why, "no room for the picture");
+            return false;
+        }
+        hold = PictureHold(&budget, used);
+    }
+    picture.image = std::move(image);
+    picture.hold = std::move(hold);
+    return true;
+}
+
+bool CanLoadPicture(const std::string& path, std::string* why) {
+    return !Decode(path, why, [](size_t) { return true; }).isNull();
+}
