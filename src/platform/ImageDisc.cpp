@@ -159,6 +159,7 @@ std::vector<DiscRootEntry> ImageRootView::List(const std::string& folder) const 
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         DiscRootEntry e;
         e.name = std::string(index.Name(c));
+        e.isLink = index.At(c).kind == ImageEntryKind::Link;
         if (const auto to = index.Resolve(c)) {
             e.isFolder = index.At(*to).kind == ImageEntryKind::Folder;
             e.isFile = index.At(*to).kind == ImageEntryKind::File;
