@@ -4,7 +4,7 @@
 // button. When it ends it prints the boxes shown, one "title: text" line each.
 //
 // Usage: copy_child MODE DEST [SOURCE...]
-//   copy        copy slowly (a pause after each MiB) and write one byte to fd 3 once the first
+//   copy        copy slowly (20 ms after each MiB) and write one byte to fd 3 once the first
 //               MiB is written; the test then sends a signal
 //   copy-named  the same, with temporary files that have a hidden name from the start
 //   idle        copy nothing: write one byte to fd 3 once the event loop runs
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
             if (!told)
                 TellReady();
             told = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         };
     } else if (mode == "limit") {
         struct rlimit lim;
