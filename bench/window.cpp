@@ -1,8 +1,13 @@
 // Benchmarks of the launcher window: ticking "Select all files" on large folders, opening a
-// section of 100,000 files next to a plain listing of the same folder, start-up to the first
-// shown frame next to a minimal Qt program, and peak memory with the large section open.
+// section of 10,000 and of 100,000 files in the shown window until its list is painted, next to
+// reading the same folder with readdir and sorting the names in the list's order, start-up to
+// the first shown frame next to a minimal Qt program, and peak memory with the large section
+// open.
 //
 //   bench_window [SAMPLE_DISC_FOLDER]
+//   bench_window --profile-open FILES [SAMPLE_DISC_FOLDER]
+//       opens a section of FILES files once (after one warm-up open), for a profiler:
+//       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
 #include "config/AppState.h"
@@ -12,6 +17,7 @@
 #include "views/ButtonDispatch.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -90,21 +97,80 @@ double TimeSelectAll(const fs::path& disc) {
     return Seconds(t0, t1);
 }
 
-double TimeOpenSection(const fs::path& disc) {
-    Window w(disc);
-    const auto t0 = Clock::now();
+// Notes when a widget has been painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Clicks the section's button and lets the window work until the file list has been painted.
+__attribute__((noinline)) void OpenUntilPainted(Window& w) {
+    PaintWatch watch;
+    w.form->flbFileList->viewport()->installEventFilter(&watch);
+    const auto a = Clock::now();
     w.OpenSection();
-    QApplication::processEvents();
-    return Seconds(t0, Clock::now());
+    const auto b = Clock::now();
+    int loops = 0;
+    while (!watch.painted) {
+        QApplication::processEvents();
+        ++loops;
+    }
+    if (std::getenv("QV_TRACE"))
+        std::fprintf(stderr, "dispatch %.3f ms, then %.3f ms, %d loops\n", Seconds(a, b) * 1e3,
+                     Seconds(b, Clock::now()) * 1e3, loops);
 }
 
-double TimePlainListing(const fs::path& folder) {
+// From the click on the section's button in a shown window until the file list has been
+// painted with the section's files.
+double TimeOpenSection(const fs::path& disc, int files) {
+    Window w(disc);
+    w.form->show();
+    QApplication::processEvents();
+    const auto t0 = Clock::now();
+    OpenUntilPainted(w);
+    const auto t1 = Clock::now();
+    if (w.form->flbFileList->Count() != files)
+        std::fprintf(stderr, "the section lists %d files, not %d\n", w.form->flbFileList->Count(),
+                     files);
+    return Seconds(t0, t1);
+}
+
+// The reference: readdir over the folder, then the names sorted with the list's comparison.
+double TimeReaddirSort(const fs::path& folder, int files) {
     const auto t0 = Clock::now();
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return Seconds(t0, Clock::now());
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(dir))
+            if (e->d_name[0] != '.')
+                names.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end(), NameLess);
+    const auto t1 = Clock::now();
+    if (static_cast<int>(names.size()) != files)
+        std::fprintf(stderr, "readdir found %zu names, not %d\n", names.size(), files);
+    return Seconds(t0, t1);
+}
+
+void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal) {
+    std::vector<double> open, reference;
+    for (int r = 0; r < rounds; ++r) {
+        reference.push_back(TimeReaddirSort(disc / "Big", files));
+        open.push_back(TimeOpenSection(disc, files));
+    }
+    const double o = Median(open), l = Median(reference);
+    std::printf("\nOpening a section of %d files, shown until painted (median of %d)\n", files,
+                rounds);
+    std::printf("  open section:   %8.3f ms\n", o * 1e3);
+    std::printf("  readdir + sort: %8.3f ms   (same folder, same name order)\n", l * 1e3);
+    std::printf("  ratio:          %8.2f   (goal: at most %.1f)\n", o / l, goal);
 }
 
 // Child modes: each starts Qt, shows its window, and exits once the first frame is painted.
@@ -148,8 +214,10 @@ int ChildMinimal(int argc, char** argv, const char* disc) {
 int ChildPeakMemory(int argc, char** argv, const char* disc) {
     QApplication app(argc, argv);
     Window w(disc);
-    w.OpenSection();
     w.form->show();
+    QApplication::processEvents();
+    w.OpenSection();
+    w.form->repaint();
     QApplication::processEvents();
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
@@ -196,11 +264,26 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0)
         return ChildPeakMemory(1, argv, argv[2]);
 
-    const fs::path sample = argc > 1 ? fs::path(argv[1]) : fs::path(QV_SAMPLE_DISC);
+    const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
+    const int argSample = profile ? 3 : 1;
+    const fs::path sample = argc > argSample ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-XXXXXX";
     if (!mkdtemp(tmpl))
         return 1;
     const fs::path root = tmpl;
+    if (profile) {
+        const int files = std::atoi(argv[2]);
+        const fs::path disc = MakeDisc(root, sample, files);
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        TimeReaddirSort(disc / "Big", files);
+        TimeOpenSection(disc, files);
+        std::printf("open section of %d files: %.3f ms\n", files,
+                    TimeOpenSection(disc, files) * 1e3);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
     std::printf("preparing folders of 10,000 and 100,000 files in %s ...\n", root.c_str());
     const fs::path disc10k = MakeDisc(root, sample, 10000);
     const fs::path disc100k = MakeDisc(root, sample, 100000);
@@ -220,16 +303,8 @@ int main(int argc, char** argv) {
         std::printf("  100,000 files:  %8.3f ms\n", b * 1e3);
         std::printf("  ratio 100k/10k: %8.2f   (linear is 10)\n", b / a);
 
-        std::vector<double> open, list;
-        for (int r = 0; r < 5; ++r) {
-            list.push_back(TimePlainListing(disc100k / "Big"));
-            open.push_back(TimeOpenSection(disc100k));
-        }
-        const double o = Median(open), l = Median(list);
-        std::printf("\nOpening a section of 100,000 files (median of 5)\n");
-        std::printf("  open section:   %8.3f ms\n", o * 1e3);
-        std::printf("  plain listing:  %8.3f ms   (read the folder, sort the names)\n", l * 1e3);
-        std::printf("  ratio:          %8.2f   (aim: at most 3)\n", o / l);
+        CompareOpenSection(disc10k, 10000, 9, 1.5);
+        CompareOpenSection(disc100k, 100000, 7, 1.3);
     }
 
     std::vector<double> launcher, minimal;
@@ -247,7 +322,7 @@ int main(int argc, char** argv) {
 
     std::string kb;
     RunChild(argv[0], "--child-memory", disc100k.string(), &kb);
-    std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB\n",
+    std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB   (goal: under 40)\n",
                 std::atof(kb.c_str()) / 1024.0);
 
     std::error_code ec;

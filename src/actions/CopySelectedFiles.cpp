@@ -1,6 +1,7 @@
 #include "actions/CopySelectedFiles.h"
 
 #include "forms/frmMainForm.h"
+#include "platform/DiscBounds.h"
 #include "platform/qt/ShellCopy.h"
 
 std::string SelectedFilesList(const FileListControl& list) {
@@ -21,5 +22,11 @@ std::string SelectedFilesList(const FileListControl& list) {
 void CopySelectedFiles(frmMainForm& f, const std::string& destination, QWidget* owner) {
     std::string dest = destination;
     dest.append(2, '\0');
-    ShellCopyFile(SelectedFilesList(*f.flbFileList), dest, owner, f.messages);
+    // Each source is checked right before it is opened: one that has become a symbolic link off
+    // the disc fails as a missing file, in the copy's error window, and is never read.
+    CopyOperationHooks hooks;
+    hooks.sourceAllowed = [disc = FindDiscBounds(f.state.AppFolder)](const std::string& source) {
+        return PathStaysOnDisc(disc, source);
+    };
+    ShellCopyFile(SelectedFilesList(*f.flbFileList), dest, owner, f.messages, hooks);
 }

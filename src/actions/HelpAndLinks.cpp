@@ -1,6 +1,8 @@
 #include "actions/HelpAndLinks.h"
 
 #include "forms/frmMainForm.h"
+#include "platform/DiscBounds.h"
+#include "platform/DiscPath.h"
 #include "platform/ShellErrorText.h"
 #include "platform/ShellOpen.h"
 
@@ -16,6 +18,11 @@ void OpenLink(frmMainForm& f, const std::string& target) {
 }
 
 void ShowHelp(frmMainForm& f) {
-    // A help file that is missing or has no program leaves the launcher silent.
+    // A help file that is missing or has no program leaves the launcher silent; so does one that
+    // is a symbolic link leading off the disc, which is never opened.
+    const AppState& s = f.state;
+    if (!PathStaysOnDisc(FindDiscBounds(s.AppFolder),
+                         ResolveDiscPath(s.AppFolder, s.HelpFileName).native()))
+        return;
     ShellOpen(f.Handle(), f.state.HelpFileName, "", f.state.AppFolder, kShowNormal);
 }

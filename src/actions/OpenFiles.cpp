@@ -2,6 +2,8 @@
 
 #include "actions/CapitalLetters.h"
 #include "forms/frmMainForm.h"
+#include "platform/DiscBounds.h"
+#include "platform/DiscPath.h"
 #include "platform/ShellErrorText.h"
 #include "platform/ShellOpen.h"
 #include "text/PathParts.h"
@@ -56,6 +58,13 @@ const ViewerInstaller* ViewerFor(const std::string& name) {
     return nullptr;
 }
 
+// Whether what the .ini or the file list names, relative to folder, can be opened without a
+// symbolic link leading off the disc. Checked right before each launch, so that a link swapped
+// in after the list was read is caught too.
+bool StaysOnDisc(const DiscBounds& disc, const std::string& folder, const std::string& name) {
+    return PathStaysOnDisc(disc, ResolveDiscPath(folder, name).native());
+}
+
 } // namespace
 
 void OpenSelectedFiles(frmMainForm& f) {
@@ -72,7 +81,13 @@ void OpenSelectedFiles(frmMainForm& f) {
         if (list.IsSelected(i))
             names.push_back(list.Name(i));
 
+    const DiscBounds disc = FindDiscBounds(f.state.AppFolder);
     for (const std::string& name : names) {
+        // A file that has become a link off the disc is reported as missing, never opened.
+        if (!PathStaysOnDisc(disc, folder + "/" + name)) {
+            ShowLaunchWarning(f, name, ShellErrorText(kShellFileNotFound));
+            continue;
+        }
         const int32_t result = ShellOpen(f.Handle(), name, "", folder, kShowNormal);
         const std::string text = ShellErrorText(result);
         if (text.empty())
@@ -82,7 +97,8 @@ void OpenSelectedFiles(frmMainForm& f) {
                 {viewer->title, viewer->question, MsgIcon::Question, MsgButtons::YesNo});
             if (answer == MsgAnswer::Yes) {
                 // The installer's own result is not looked at, and no later file is opened.
-                ShellOpen(f.Handle(), viewer->installer, "", f.state.AppFolder, kShowNormal);
+                if (StaysOnDisc(disc, f.state.AppFolder, viewer->installer))
+                    ShellOpen(f.Handle(), viewer->installer, "", f.state.AppFolder, kShowNormal);
                 return;
             }
             continue;
@@ -99,6 +115,10 @@ void OpenCustomEntry(frmMainForm& f) {
         return;
     }
     const std::string& file = entries[static_cast<size_t>(selected)].file;
+    if (!StaysOnDisc(FindDiscBounds(f.state.AppFolder), f.state.AppFolder, file)) {
+        ShowLaunchWarning(f, file, ShellErrorText(kShellFileNotFound));
+        return;
+    }
     const int32_t result = ShellOpen(f.Handle(), file, "", f.state.AppFolder, kShowNormal);
     const std::string text = ShellErrorText(result);
     if (!text.empty())

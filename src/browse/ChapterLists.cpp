@@ -5,6 +5,7 @@
 #include "browse/Layouts.h"
 #include "browse/SectionFolders.h"
 #include "forms/frmMainForm.h"
+#include "platform/DiscBounds.h"
 #include "text/PathParts.h"
 
 #include <string>
@@ -24,10 +25,8 @@ std::vector<std::string> SubFolderNames(const FolderLister& lister) {
     return names;
 }
 
-// Points the file list at a folder and selects its first file.
-void ShowFilesOf(frmMainForm& f, const std::string& folder, bool warn) {
-    if (!f.flbFileList->SetFolder(folder) && warn)
-        WarnUnreadableFolder(f, folder, f.flbFileList->Error());
+// Selects the first file of the file list, then updates the select-all box.
+void SelectFirstFile(frmMainForm& f) {
     if (f.flbFileList->Count() > 0)
         f.flbFileList->SetSelected(0, true);
     UpdateSelectAllEnabled(f);
@@ -43,13 +42,17 @@ void LoadChapter(frmMainForm& f) {
     const std::string chapter = selected >= 0 ? f.cmbChapterSelect->Text(selected) : std::string();
     const std::string chapterFolder = section + "/" + chapter;
 
-    const bool readable = f.dirDirList.SetFolder(chapterFolder);
+    // The chapter folder is read once: its sub-folders make the outline, or else its files are
+    // listed.
+    const DiscBounds disc = FindDiscBounds(s.AppFolder);
+    const bool readable = f.dirDirList.SetFolder(chapterFolder, &disc);
     if (!readable || f.dirDirList.Count() == 0) {
         if (!readable)
             WarnUnreadableFolder(f, chapterFolder, f.dirDirList.Error());
         f.cmbSecondDropDown->hide();
         ApplyChapterLayout(f);
-        ShowFilesOf(f, chapterFolder, readable);
+        f.flbFileList->SetFiles(chapterFolder, f.dirDirList.TakeFiles());
+        SelectFirstFile(f);
         return;
     }
 
@@ -60,7 +63,7 @@ void LoadChapter(frmMainForm& f) {
         const std::string folder = chapterFolder + "/" + name;
         entries.push_back(name);
         paths.emplace_back(folder);
-        f.dirDirList.SetFolder(folder);
+        f.dirDirList.SetFolder(folder, &disc);
         for (const std::string& sub : SubFolderNames(f.dirDirList)) {
             entries.push_back("     " + sub);
             paths.emplace_back(folder + "/" + sub);
@@ -83,9 +86,13 @@ void LoadSubChapter(frmMainForm& f) {
     const int selected = f.cmbSecondDropDown->SelectedIndex();
     const int data = selected >= 0 ? f.cmbSecondDropDown->ItemData(selected) : -1;
     if (data < 0 || static_cast<size_t>(data) >= s.SubChapterPaths.size()) {
-        f.flbFileList->SetFolder(std::filesystem::path());
+        f.flbFileList->SetFiles(std::filesystem::path(), {});
         UpdateSelectAllEnabled(f);
         return;
     }
-    ShowFilesOf(f, s.SubChapterPaths[static_cast<size_t>(data)].string(), true);
+    const std::string folder = s.SubChapterPaths[static_cast<size_t>(data)].string();
+    const DiscBounds disc = FindDiscBounds(s.AppFolder);
+    if (!f.flbFileList->SetFolder(folder, &disc))
+        WarnUnreadableFolder(f, folder, f.flbFileList->Error());
+    SelectFirstFile(f);
 }

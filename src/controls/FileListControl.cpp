@@ -62,12 +62,29 @@ FileListControl::~FileListControl() {
     setModel(nullptr);
 }
 
-bool FileListControl::SetFolder(const std::filesystem::path& folder) {
+bool FileListControl::SetFolder(const std::filesystem::path& folder, const DiscBounds* disc) {
     folder_ = folder;
     bool ok = true;
+    Fill([&] {
+        FolderEntries entries;
+        ok = ListFolder(folder, disc, entries, error_);
+        names_ = std::move(entries.files);
+    });
+    return ok;
+}
+
+void FileListControl::SetFiles(const std::filesystem::path& folder,
+                               std::vector<std::string> names) {
+    folder_ = folder;
+    error_.clear();
+    Fill([&] { names_ = std::move(names); });
+}
+
+// Replaces every row in one model reset; the view lays out rows of one uniform size.
+void FileListControl::Fill(const std::function<void()>& read) {
     syncing_ = true;
     model_->Reset([&] {
-        ok = ListFolder(folder, EntryKind::Files, names_, error_);
+        read();
         selected_.assign(names_.size(), 0);
         selectedCount_ = 0;
         selectedIndexSum_ = 0;
@@ -75,7 +92,6 @@ bool FileListControl::SetFolder(const std::filesystem::path& folder) {
         Remark();
     });
     syncing_ = false;
-    return ok;
 }
 
 int FileListControl::SingleSelectedIndex() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class FileListModel;
+struct DiscBounds;
 
 // The file list: all ordinary, non-hidden files of one folder, sorted by name, with extended
 // selection (click, Shift-click, Ctrl-click). Names are kept as their exact bytes and decoded
@@ -25,9 +26,12 @@ public:
     FileListControl(QWidget* parent, const char* name, int left, int top, int width, int height);
     ~FileListControl() override;
 
-    // Lists the files of folder with none selected. Returns false, with an empty list, when
-    // the folder cannot be read; Error() then says why.
-    bool SetFolder(const std::filesystem::path& folder);
+    // Lists the files of folder with none selected; with disc given, symbolic links that lead
+    // off the disc are left out. Returns false, with an empty list, when the folder cannot be
+    // read; Error() then says why.
+    bool SetFolder(const std::filesystem::path& folder, const DiscBounds* disc);
+    // Shows files already read from folder, in name order, with none selected.
+    void SetFiles(const std::filesystem::path& folder, std::vector<std::string> names);
     const std::filesystem::path& Folder() const { return folder_; }
     const std::string& Error() const { return error_; }
 
@@ -61,6 +65,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void Fill(const std::function<void()>& read);
     void ApplyChange(size_t i, bool selected);
     void ScheduleViewSync();
     void SyncView();

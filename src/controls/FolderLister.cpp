@@ -2,14 +2,14 @@
 
 #include "platform/DirectoryListing.h"
 
-bool FolderLister::SetFolder(const std::filesystem::path& folder) {
+bool FolderLister::SetFolder(const std::filesystem::path& folder, const DiscBounds* disc) {
     folder_ = folder;
     paths_.clear();
-    std::vector<std::string> names;
-    if (!ListFolder(folder, EntryKind::Folders, names, error_))
-        return false;
-    paths_.reserve(names.size());
-    for (const auto& n : names)
+    FolderEntries entries;
+    const bool ok = ListFolder(folder, disc, entries, error_);
+    files_ = std::move(entries.files);
+    paths_.reserve(entries.folders.size());
+    for (const auto& n : entries.folders)
         paths_.push_back(folder / n);
-    return true;
+    return ok;
 }

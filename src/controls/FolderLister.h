@@ -4,20 +4,26 @@
 #include <string>
 #include <vector>
 
+struct DiscBounds;
+
 // The hidden folder list: pointed at a folder, it gives that folder's immediate sub-folders
-// (hidden ones left out) as absolute paths, ordered by name.
+// (hidden ones left out) as absolute paths, ordered by name. The files found in the same read
+// are kept for the file list, so that a folder is read once.
 class FolderLister {
 public:
-    // Lists the sub-folders of folder. Returns false, with no sub-folders, when the folder
-    // cannot be read; Error() then says why.
-    bool SetFolder(const std::filesystem::path& folder);
+    // Lists folder; with disc given, symbolic links that lead off the disc are left out. Returns
+    // false, with nothing listed, when the folder cannot be read; Error() then says why.
+    bool SetFolder(const std::filesystem::path& folder, const DiscBounds* disc);
     const std::filesystem::path& Folder() const { return folder_; }
     int Count() const { return static_cast<int>(paths_.size()); }
     const std::filesystem::path& Path(int i) const { return paths_[static_cast<size_t>(i)]; }
     const std::string& Error() const { return error_; }
+    // Hands over the files of the folder, in name order; afterwards none are kept.
+    std::vector<std::string> TakeFiles() { return std::move(files_); }
 
 private:
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> paths_;
+    std::vector<std::string> files_;
     std::string error_;
 };

@@ -81,10 +81,10 @@ void FolderTree::Fill() {
             addTopLevelItem(item);
         parent = item;
     }
-    std::vector<std::string> names;
+    FolderEntries entries;
     std::string error;
-    if (ListFolder(path_, EntryKind::Folders, names, error)) {
-        for (const std::string& n : names)
+    if (ListFolder(path_, nullptr, entries, error)) {
+        for (const std::string& n : entries.folders)
             parent->addChild(NewRow(path_ / n, n, closed));
     }
     expandAll();

@@ -84,7 +84,8 @@ class Copier {
 public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
-          rng_(std::random_device{}()), unnamed_(options.unnamedTempFiles) {}
+          sourceAllowed_(options.sourceAllowed), rng_(std::random_device{}()),
+          unnamed_(options.unnamedTempFiles) {}
     ~Copier() {
         if (dir_ >= 0)
             (void)close(dir_); // opened for reading only
@@ -110,6 +111,7 @@ private:
     const fs::path& dest_;
     CopyObserver& observer_;
     size_t piece_;
+    const std::function<bool(const fs::path&)>& sourceAllowed_;
     std::mt19937_64 rng_;
     int dir_ = -1;
     bool unnamed_; // whether to try files without a name
@@ -271,7 +273,11 @@ Outcome Copier::CopyOne(const fs::path& source) {
         if (observer_.CancelRequested())
             return Outcome::Cancelled;
         const char* reason = nullptr;
-        const Outcome o = TryCopy(source, replaceAnswered, reason);
+        Outcome o = Outcome::NotCopied;
+        if (sourceAllowed_ && !sourceAllowed_(source))
+            reason = std::strerror(ENOENT);
+        else
+            o = TryCopy(source, replaceAnswered, reason);
         if (reason == kStartOver)
             continue;
         if (!reason)
@@ -316,7 +322,8 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     std::vector<uint64_t> sizes(sources.size(), 0);
     for (size_t i = 0; i < sources.size(); ++i) {
         struct stat st;
-        if (stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if ((!options.sourceAllowed || options.sourceAllowed(sources[i])) &&
+            stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
             sizes[i] = static_cast<uint64_t>(st.st_size);
         total += sizes[i];
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ struct CopyOptions {
     // Whether to write files without a name where the file system allows it; off, every file
     // gets a hidden temporary name, as on file systems that do not allow it.
     bool unnamedTempFiles = true;
+    // When set, a source for which it answers false is never opened: it fails as a missing file
+    // would, with that reason in its error window. Asked again at each Retry.
+    std::function<bool(const std::filesystem::path&)> sourceAllowed;
 };
 
 // Copies every source file into destFolder under its own name.

@@ -7,6 +7,7 @@
 #include "browse/SectionFolders.h"
 #include "controls/Geometry.h"
 #include "forms/frmMainForm.h"
+#include "platform/DiscBounds.h"
 #include "text/PathParts.h"
 
 namespace {
@@ -43,8 +44,11 @@ void ShowSection(frmMainForm& f, const std::string& id) {
     s.CurrentSection = id;
     f.chkSelectAll->SetValue(false);
 
+    // The section folder is read once: its sub-folders become chapters, or else its files are
+    // listed.
     const std::string folder = GetSectionFolder(s);
-    const bool readable = f.dirDirList.SetFolder(folder);
+    const DiscBounds disc = FindDiscBounds(s.AppFolder);
+    const bool readable = f.dirDirList.SetFolder(folder, &disc);
     if (!readable)
         WarnUnreadableFolder(f, folder, f.dirDirList.Error());
 
@@ -64,7 +68,7 @@ void ShowSection(frmMainForm& f, const std::string& id) {
     f.cmbSecondDropDown->hide();
     f.lblHeading1->hide();
     ApplyNoChapterLayout(f);
-    f.flbFileList->SetFolder(folder);
+    f.flbFileList->SetFiles(folder, f.dirDirList.TakeFiles());
     if (f.flbFileList->Count() > 0)
         f.flbFileList->SetSelected(0, true);
     else if (readable)

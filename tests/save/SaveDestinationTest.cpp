@@ -292,7 +292,7 @@ TEST_F(SaveTest, TheSourceListNamesTheSelectedFilesInListOrder) {
     const fs::path folder = out.mkdir("five");
     for (const char* n : {"e1", "e2", "e3", "e4", "e5"})
         out.write(fs::path("five") / n, n);
-    ASSERT_TRUE(fx.form->flbFileList->SetFolder(folder));
+    ASSERT_TRUE(fx.form->flbFileList->SetFolder(folder, nullptr));
     Select({4, 0, 2});
     const std::string f = folder.native();
     EXPECT_EQ(SelectedFilesList(*fx.form->flbFileList),

@@ -201,6 +201,10 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
     if (hooks.pieceBytes)
         options.pieceBytes = hooks.pieceBytes;
     options.unnamedTempFiles = !hooks.namedTempFiles;
+    if (hooks.sourceAllowed)
+        options.sourceAllowed = [&hooks](const fs::path& p) {
+            return hooks.sourceAllowed(p.native());
+        };
     std::thread worker([&] {
         result = CopyFilesInto(files, destFolder, observer, options);
         finished = true;

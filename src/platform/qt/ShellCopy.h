@@ -16,8 +16,12 @@ struct CopyOutcome {
     bool anyOperationsAborted = false;
 };
 
-// Ways in for tests and benchmarks; the program passes none.
+// Ways in for the caller. The program passes only sourceAllowed; the rest serve tests and
+// benchmarks.
 struct CopyOperationHooks {
+    // On the copying thread, before each source is opened: false makes it fail as a missing
+    // file.
+    std::function<bool(const std::string& source)> sourceAllowed;
     // On the user-interface thread, once the progress window is shown.
     std::function<void(CopyProgressWindow&)> windowShown;
     // On the copying thread, after each piece of data written (bytes done of the current file).

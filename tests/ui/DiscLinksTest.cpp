@@ -1,0 +1,83 @@
+#include "support/TestDisc.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Links on a disc, as files and as chapter folders, some staying on the disc and some leading
+// off it into a folder of the user's.
+class DiscLinksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        outside.write("secret", "secret");
+        outside.write("Folder/private.txt", "private");
+        disc.File("Shared/common.pdf");
+        disc.File("Shared/Deep/deeper.pdf");
+        disc.File("Sec/Chapter 1/a.pdf");
+        disc.File("Flat/plain.pdf");
+        Link("../../Shared/common.pdf", "Sec/Chapter 1/common.pdf");
+        Link(outside / "secret", "Sec/Chapter 1/secret.pdf");
+        Link("../Shared", "Sec/Linked");
+        Link(outside / "Folder", "Sec/Escape");
+        Link("../../Shared/Deep", "Sec/Chapter 1/DeepLink"); // makes Chapter 1 an outline
+        Link("hop", "Flat/chain.pdf");                       // leaves at the second level
+        Link(outside / "secret", "Flat/hop");
+        Link("../Shared/common.pdf", "Flat/common.pdf");
+        disc.WriteIni(IniWithSections({{0, "Sec"}, {1, "Flat"}}));
+        fx.Start(disc);
+    }
+    void Link(const fs::path& target, const std::string& at) {
+        ASSERT_EQ(symlink(target.c_str(), (disc.dir() / at).c_str()), 0) << at;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < fx.form->flbFileList->Count(); ++i)
+            names.push_back(fx.form->flbFileList->Name(i));
+        return names;
+    }
+    template <class Control> static std::vector<std::string> Texts(const Control* c) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < c->Count(); ++i)
+            texts.push_back(c->Text(i));
+        return texts;
+    }
+
+    TempDir outside;
+    TestDisc disc;
+    FormFixture fx;
+};
+
+TEST_F(DiscLinksTest, ChaptersAndFilesLinkedOffTheDiscAreNotListed) {
+    frmMainForm& f = *fx.form;
+    fx.Click(f.imgOka[0]);
+    EXPECT_EQ(Texts(f.cmbChapterSelect), (std::vector<std::string>{"Chapter 1", "Linked"}));
+
+    // Chapter 1 has one sub-folder, a link that stays on the disc; the files beside it are not
+    // shown, as for any chapter with sub-folders.
+    EXPECT_EQ(Texts(f.cmbSecondDropDown), std::vector<std::string>{"DeepLink"});
+    EXPECT_EQ(Files(), std::vector<std::string>{"deeper.pdf"});
+
+    // A chapter folder that is a link on the disc shows what it leads to, through the link.
+    f.cmbChapterSelect->SetSelectedIndex(1);
+    EXPECT_EQ(Texts(f.cmbSecondDropDown), std::vector<std::string>{"Deep"});
+    ASSERT_EQ(fx.state.SubChapterPaths.size(), 1u);
+    EXPECT_EQ(fx.state.SubChapterPaths[0], fx.state.AppFolder + "Sec/Linked/Deep");
+    EXPECT_EQ(Files(), std::vector<std::string>{"deeper.pdf"});
+    EXPECT_TRUE(f.flbFileList->IsSelected(0));
+
+    // The same chapter read as a folder of files: only the links that stay are listed.
+    fs::remove(disc.dir() / "Sec/Chapter 1/DeepLink");
+    f.cmbChapterSelect->SetSelectedIndex(0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.pdf", "common.pdf"}));
+}
+
+TEST_F(DiscLinksTest, ASectionOfFilesListsOnlyLinksThatStayOnTheDisc) {
+    fx.Click(fx.form->imgOka[1]);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"common.pdf", "plain.pdf"}));
+    EXPECT_EQ(fx.form->flbFileList->SelectedCount(), 1);
+}
+
+} // namespace
