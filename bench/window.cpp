@@ -114,17 +114,9 @@ protected:
 __attribute__((noinline)) void OpenUntilPainted(Window& w) {
     PaintWatch watch;
     w.form->flbFileList->viewport()->installEventFilter(&watch);
-    const auto a = Clock::now();
     w.OpenSection();
-    const auto b = Clock::now();
-    int loops = 0;
-    while (!watch.painted) {
+    while (!watch.painted)
         QApplication::processEvents();
-        ++loops;
-    }
-    if (std::getenv("QV_TRACE"))
-        std::fprintf(stderr, "dispatch %.3f ms, then %.3f ms, %d loops\n", Seconds(a, b) * 1e3,
-                     Seconds(b, Clock::now()) * 1e3, loops);
 }
 
 // From the click on the section's button in a shown window until the file list has been
