@@ -79,7 +79,7 @@ void OpenSelectedFiles(frmMainForm& f) {
     std::vector<std::string> names;
     for (int i = 0; i < list.Count(); ++i)
         if (list.IsSelected(i))
-            names.push_back(list.Name(i));
+            names.emplace_back(list.Name(i));
 
     const DiscBounds disc = FindDiscBounds(f.state.AppFolder);
     for (const std::string& name : names) {

@@ -11,7 +11,7 @@
 // The rows of the file list, decoded for display only when the view asks for them.
 class FileListModel : public QAbstractListModel {
 public:
-    explicit FileListModel(const std::vector<std::string>& names) : names_(names) {}
+    explicit FileListModel(const NameList& names) : names_(names) {}
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(names_.size());
@@ -21,7 +21,7 @@ public:
         if (role != Qt::DisplayRole || !index.isValid() ||
             static_cast<size_t>(index.row()) >= names_.size())
             return {};
-        const std::string& n = names_[static_cast<size_t>(index.row())];
+        const std::string_view n = names_[static_cast<size_t>(index.row())];
         // Bytes that are not UTF-8 show as replacement characters.
         return QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size()));
     }
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    const std::vector<std::string>& names_;
+    const NameList& names_;
 };
 
 FileListControl::FileListControl(QWidget* parent, const char* name, int left, int top, int width,
@@ -73,8 +73,7 @@ bool FileListControl::SetFolder(const std::filesystem::path& folder, const DiscB
     return ok;
 }
 
-void FileListControl::SetFiles(const std::filesystem::path& folder,
-                               std::vector<std::string> names) {
+void FileListControl::SetFiles(const std::filesystem::path& folder, NameList names) {
     folder_ = folder;
     error_.clear();
     Fill([&] { names_ = std::move(names); });

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/DirectoryListing.h"
+
 #include <QListView>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileListModel;
-struct DiscBounds;
 
 // The file list: all ordinary, non-hidden files of one folder, sorted by name, with extended
 // selection (click, Shift-click, Ctrl-click). Names are kept as their exact bytes and decoded
@@ -31,12 +33,12 @@ public:
     // read; Error() then says why.
     bool SetFolder(const std::filesystem::path& folder, const DiscBounds* disc);
     // Shows files already read from folder, in name order, with none selected.
-    void SetFiles(const std::filesystem::path& folder, std::vector<std::string> names);
+    void SetFiles(const std::filesystem::path& folder, NameList names);
     const std::filesystem::path& Folder() const { return folder_; }
     const std::string& Error() const { return error_; }
 
     int Count() const { return static_cast<int>(names_.size()); }
-    const std::string& Name(int i) const { return names_[static_cast<size_t>(i)]; }
+    std::string_view Name(int i) const { return names_[static_cast<size_t>(i)]; }
     bool IsSelected(int i) const { return selected_[static_cast<size_t>(i)] != 0; }
     void SetSelected(int i, bool selected);
 
@@ -76,7 +78,7 @@ private:
     std::unique_ptr<FileListModel> model_;
     std::filesystem::path folder_;
     std::string error_;
-    std::vector<std::string> names_;
+    NameList names_;
     std::vector<uint8_t> selected_;
     std::vector<uint8_t> marked_;
     std::string marker_;

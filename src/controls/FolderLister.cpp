@@ -9,7 +9,7 @@ bool FolderLister::SetFolder(const std::filesystem::path& folder, const DiscBoun
     const bool ok = ListFolder(folder, disc, entries, error_);
     files_ = std::move(entries.files);
     paths_.reserve(entries.folders.size());
-    for (const auto& n : entries.folders)
-        paths_.push_back(folder / n);
+    for (size_t i = 0; i < entries.folders.size(); ++i)
+        paths_.push_back(folder / entries.folders[i]);
     return ok;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/DirectoryListing.h"
+
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct DiscBounds;
 
 // The hidden folder list: pointed at a folder, it gives that folder's immediate sub-folders
 // (hidden ones left out) as absolute paths, ordered by name. The files found in the same read
@@ -19,11 +20,11 @@ public:
     const std::filesystem::path& Path(int i) const { return paths_[static_cast<size_t>(i)]; }
     const std::string& Error() const { return error_; }
     // Hands over the files of the folder, in name order; afterwards none are kept.
-    std::vector<std::string> TakeFiles() { return std::move(files_); }
+    NameList TakeFiles() { return std::exchange(files_, NameList()); }
 
 private:
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> paths_;
-    std::vector<std::string> files_;
+    NameList files_;
     std::string error_;
 };

@@ -84,8 +84,10 @@ void FolderTree::Fill() {
     FolderEntries entries;
     std::string error;
     if (ListFolder(path_, nullptr, entries, error)) {
-        for (const std::string& n : entries.folders)
+        for (size_t i = 0; i < entries.folders.size(); ++i) {
+            const std::string n(entries.folders[i]);
             parent->addChild(NewRow(path_ / n, n, closed));
+        }
     }
     expandAll();
     setCurrentItem(parent);

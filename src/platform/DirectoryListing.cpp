@@ -54,56 +54,39 @@ Kind KindOf(int dirFd, const std::filesystem::path& folder, const dirent* e,
     return kind;
 }
 
-// Places in the block are 32-bit; a folder whose names pass this size is not listed.
-constexpr size_t kBlockLimit = UINT32_MAX - 1024;
-
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// The names of one listing, gathered in one block: for each name, its length (a name has at most
-// 255 bytes), its bytes, then the same bytes with ASCII letters in lower case. Sorting compares
-// the lower-case copies with memcmp, which gives NameLess's order at a fraction of its cost.
-class NameBlock {
-public:
-    uint32_t Add(const char* name, size_t length) {
-        const uint32_t at = static_cast<uint32_t>(bytes_.size());
-        bytes_.push_back(static_cast<char>(length));
-        bytes_.append(name, length);
-        for (size_t i = 0; i < length; ++i)
-            bytes_.push_back(static_cast<char>(Fold(static_cast<unsigned char>(name[i]))));
-        return at;
-    }
-    size_t Length(uint32_t at) const { return static_cast<unsigned char>(bytes_[at]); }
-    const char* Name(uint32_t at) const { return bytes_.data() + at + 1; }
-    const char* Folded(uint32_t at) const { return Name(at) + Length(at); }
-    size_t Size() const { return bytes_.size(); }
+} // namespace
 
-    // NameLess on the names at a and b.
-    bool Less(uint32_t a, uint32_t b) const {
-        const size_t la = Length(a), lb = Length(b);
-        if (const int c = std::memcmp(Folded(a), Folded(b), std::min(la, lb)))
+bool NameList::Add(std::string_view name) {
+    const size_t length = name.size();
+    if (length > 255 || bytes_.size() + 1 + 2 * length > UINT32_MAX)
+        return false;
+    places_.push_back(static_cast<uint32_t>(bytes_.size()));
+    bytes_.push_back(static_cast<char>(length));
+    bytes_.append(name.data(), length);
+    for (size_t i = 0; i < length; ++i)
+        bytes_.push_back(static_cast<char>(Fold(static_cast<unsigned char>(name[i]))));
+    return true;
+}
+
+void NameList::Sort() {
+    const char* bytes = bytes_.data();
+    // NameLess on the lower-case copies: they decide first, then the length, then the bytes.
+    std::sort(places_.begin(), places_.end(), [bytes](uint32_t a, uint32_t b) {
+        const size_t la = static_cast<unsigned char>(bytes[a]);
+        const size_t lb = static_cast<unsigned char>(bytes[b]);
+        const char* na = bytes + a + 1;
+        const char* nb = bytes + b + 1;
+        if (const int c = std::memcmp(na + la, nb + lb, std::min(la, lb)))
             return c < 0;
         if (la != lb)
             return la < lb;
-        return std::memcmp(Name(a), Name(b), la) < 0;
-    }
-
-    // The names at the given places, in name order.
-    void SortInto(std::vector<uint32_t>& places, std::vector<std::string>& names) const {
-        std::sort(places.begin(), places.end(),
-                  [this](uint32_t a, uint32_t b) { return Less(a, b); });
-        names.clear();
-        names.reserve(places.size());
-        for (uint32_t at : places)
-            names.emplace_back(Name(at), Length(at));
-    }
-
-private:
-    std::string bytes_;
-};
-
-} // namespace
+        return std::memcmp(na, nb, la) < 0;
+    });
+}
 
 bool NameLess(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
@@ -120,8 +103,7 @@ bool NameLess(std::string_view a, std::string_view b) {
 
 bool ListFolder(const std::filesystem::path& folder, const DiscBounds* disc, FolderEntries& entries,
                 std::string& error) {
-    entries.files.clear();
-    entries.folders.clear();
+    entries = {};
     error.clear();
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -134,32 +116,29 @@ bool ListFolder(const std::filesystem::path& folder, const DiscBounds* disc, Fol
         close(fd);
         return false;
     }
-    // The names are gathered in one block first, so that each list is allocated once, at its
-    // final size, with its strings made in name order.
-    NameBlock block;
-    std::vector<uint32_t> files, folders;
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
         if (!e) {
             if (errno != 0) {
                 error = std::strerror(errno);
+                entries = {};
                 return false;
             }
             break;
         }
         if (e->d_name[0] == '.')
             continue;
-        if (block.Size() > kBlockLimit) {
+        const Kind kind = KindOf(fd, folder, e, disc);
+        if (kind == Kind::Skip)
+            continue;
+        if (!(kind == Kind::File ? entries.files : entries.folders).Add(e->d_name)) {
             error = std::strerror(EOVERFLOW);
+            entries = {};
             return false;
         }
-        const Kind kind = KindOf(fd, folder, e, disc);
-        if (kind != Kind::Skip)
-            (kind == Kind::File ? files : folders)
-                .push_back(block.Add(e->d_name, std::strlen(e->d_name)));
     }
-    block.SortInto(files, entries.files);
-    block.SortInto(folders, entries.folders);
+    entries.files.Sort();
+    entries.folders.Sort();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -7,11 +8,34 @@
 
 struct DiscBounds;
 
+// Names kept in one block of bytes, a few bytes a name beyond the names themselves, so that a
+// folder of 100,000 files is listed without 100,000 allocations.
+class NameList {
+public:
+    size_t size() const { return places_.size(); }
+    bool empty() const { return places_.empty(); }
+    std::string_view operator[](size_t i) const {
+        const uint32_t at = places_[i];
+        return {bytes_.data() + at + 1, static_cast<unsigned char>(bytes_[at])};
+    }
+    // Adds a name. Returns false, adding nothing, for a name longer than a folder entry's name
+    // can be (255 bytes) or when the block is full (4 GiB).
+    bool Add(std::string_view name);
+    // Puts the names in NameLess order.
+    void Sort();
+
+private:
+    // For each name: its length, its bytes, then the same bytes with ASCII letters in lower
+    // case, which the sort compares with memcmp.
+    std::string bytes_;
+    std::vector<uint32_t> places_;
+};
+
 // The entries of one folder as the launcher's lists show them: hidden entries (names starting
 // with ".") are left out, names are their exact bytes, and each kind is sorted by NameLess.
 struct FolderEntries {
-    std::vector<std::string> files;   // ordinary files
-    std::vector<std::string> folders; // sub-folders
+    NameList files;   // ordinary files
+    NameList folders; // sub-folders
 };
 
 // Reads folder in one pass. A symbolic link counts as what it points to; with disc given, a link

@@ -53,14 +53,10 @@ bool LinkStaysOnDisc(const DiscBounds& disc, const std::string& path) {
 }
 
 bool PathStaysOnDisc(const DiscBounds& disc, const std::string& path) {
-    std::string current;
-    if (path.empty() || path[0] != '/') {
-        current = Resolved(".");
-        if (current.empty())
-            return true;
-    } else {
-        current = "/";
-    }
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::string current = absolute ? std::string(1, '/') : Resolved(".");
+    if (current.empty())
+        return true;
     // Walks the path a level at a time, as the system resolves it, and looks at each link met.
     size_t pos = 0;
     while (pos < path.size()) {
@@ -77,7 +73,7 @@ bool PathStaysOnDisc(const DiscBounds& disc, const std::string& path) {
             continue;
         if (part == "..") {
             const size_t slash = current.rfind('/');
-            current = slash == 0 ? std::string("/") : current.substr(0, slash);
+            current.resize(slash == 0 ? 1 : slash);
             continue;
         }
         const std::string entry = Join(current, part);

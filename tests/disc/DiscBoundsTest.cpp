@@ -11,6 +11,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<std::string> Names(const NameList& list) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.size(); ++i)
+        names.emplace_back(list[i]);
+    return names;
+}
+
 // A disc folder with a section, and a folder beside it that is not on the disc: its secrets,
 // a program and a folder of outside files.
 class DiscLinksTest : public ::testing::Test {
@@ -49,14 +56,14 @@ TEST_F(DiscLinksTest, LinksAreListedOnlyWhenTheyEndOnTheDisc) {
     FolderEntries entries;
     std::string error;
     ASSERT_TRUE(ListFolder(Disc() / "Sec", &disc, entries, error)) << error;
-    EXPECT_EQ(entries.files, (std::vector<std::string>{"real.pdf", "shared.pdf"}));
-    EXPECT_EQ(entries.folders, (std::vector<std::string>{"Chapter", "SharedFolder", "Up"}));
+    EXPECT_EQ(Names(entries.files), (std::vector<std::string>{"real.pdf", "shared.pdf"}));
+    EXPECT_EQ(Names(entries.folders), (std::vector<std::string>{"Chapter", "SharedFolder", "Up"}));
 
     // Without bounds (a folder of the user's own) every link that leads somewhere is listed.
     ASSERT_TRUE(ListFolder(Disc() / "Sec", nullptr, entries, error)) << error;
-    EXPECT_EQ(entries.files, (std::vector<std::string>{"chain.pdf", "hop1", "real.pdf",
-                                                       "secret.pdf", "shared.pdf"}));
-    EXPECT_EQ(entries.folders,
+    EXPECT_EQ(Names(entries.files), (std::vector<std::string>{"chain.pdf", "hop1", "real.pdf",
+                                                              "secret.pdf", "shared.pdf"}));
+    EXPECT_EQ(Names(entries.folders),
               (std::vector<std::string>{"Above", "Chapter", "Escape", "SharedFolder", "Up"}));
 }
 
@@ -131,9 +138,9 @@ TEST(FolderListing, OneReadGivesFilesAndFoldersInNameOrder) {
     FolderEntries entries;
     std::string error;
     ASSERT_TRUE(ListFolder(dir.path(), nullptr, entries, error)) << error;
-    EXPECT_EQ(entries.files, (std::vector<std::string>{"_x", "A.pdf", "a.pdf", "b.pdf",
-                                                       "r\xE9sum\xE9", "z0", "Z1"}));
-    EXPECT_EQ(entries.folders, (std::vector<std::string>{"alpha", "Beta"}));
+    EXPECT_EQ(Names(entries.files), (std::vector<std::string>{"_x", "A.pdf", "a.pdf", "b.pdf",
+                                                              "r\xE9sum\xE9", "z0", "Z1"}));
+    EXPECT_EQ(Names(entries.folders), (std::vector<std::string>{"alpha", "Beta"}));
 
     // The listing's order is NameLess's, for names that differ in case, length and bytes above
     // ASCII.
@@ -169,11 +176,12 @@ TEST(FolderListing, OneReadGivesFilesAndFoldersInNameOrder) {
         tricky.write(n, "");
     ASSERT_TRUE(ListFolder(tricky.path(), nullptr, entries, error)) << error;
     std::sort(names.begin(), names.end(), NameLess);
-    EXPECT_EQ(entries.files, names);
+    EXPECT_EQ(Names(entries.files), names);
 
     EXPECT_FALSE(ListFolder(dir / "missing", nullptr, entries, error));
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_TRUE(entries.files.empty());
+    EXPECT_TRUE(entries.folders.empty());
     EXPECT_FALSE(ListFolder(dir / "b.pdf", nullptr, entries, error));
     EXPECT_EQ(error, "Not a directory");
 }

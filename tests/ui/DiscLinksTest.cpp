@@ -35,7 +35,7 @@ protected:
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (int i = 0; i < fx.form->flbFileList->Count(); ++i)
-            names.push_back(fx.form->flbFileList->Name(i));
+            names.emplace_back(fx.form->flbFileList->Name(i));
         return names;
     }
     template <class Control> static std::vector<std::string> Texts(const Control* c) {

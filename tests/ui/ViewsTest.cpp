@@ -32,7 +32,7 @@ protected:
     std::vector<std::string> FileNames() {
         std::vector<std::string> names;
         for (int i = 0; i < fx.form->flbFileList->Count(); ++i)
-            names.push_back(fx.form->flbFileList->Name(i));
+            names.emplace_back(fx.form->flbFileList->Name(i));
         return names;
     }
 
