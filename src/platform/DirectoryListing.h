@@ -8,6 +8,9 @@
 
 struct DiscBounds;
 
+// The two kinds of entries the lists show.
+enum class EntryKind { Files, Folders };
+
 // Names kept in one block of bytes, a few bytes a name beyond the names themselves, so that a
 // folder of 100,000 files is listed without 100,000 allocations.
 class NameList {

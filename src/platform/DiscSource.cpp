@@ -1,6 +1,7 @@
 #include "platform/DiscSource.h"
 
 #include "platform/DirectoryEntry.h"
+#include "platform/DiscBounds.h"
 #include "platform/DiscPath.h"
 
 #include <cerrno>
@@ -19,7 +20,17 @@ std::filesystem::path FolderDisc::Native(std::string_view path) const {
 
 bool FolderDisc::List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
                       std::string& error) const {
-    return ListFolder(Native(folder), kind, names, error);
+    // Links that lead off the disc folder are not listed.
+    const DiscBounds disc = FindDiscBounds(root_.native());
+    FolderEntries entries;
+    names.clear();
+    if (!ListFolder(Native(folder), &disc, entries, error))
+        return false;
+    const NameList& list = kind == EntryKind::Files ? entries.files : entries.folders;
+    names.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        names.emplace_back(list[i]);
+    return true;
 }
 
 bool FolderDisc::Exists(std::string_view path) const {
