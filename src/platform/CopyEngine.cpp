@@ -3,6 +3,7 @@
 #include "platform/CopyTempFile.h"
 #include "platform/ProgramType.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -84,8 +85,8 @@ class Copier {
 public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
-          sourceAllowed_(options.sourceAllowed), rng_(std::random_device{}()),
-          unnamed_(options.unnamedTempFiles) {}
+          sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
+          rng_(std::random_device{}()), unnamed_(options.unnamedTempFiles) {}
     ~Copier() {
         if (dir_ >= 0)
             (void)close(dir_); // opened for reading only
@@ -103,15 +104,21 @@ private:
     // Opens the destination folder once, and clears the leftovers of earlier copies from it.
     // Returns 0 or an errno value.
     int OpenFolder();
-    // One attempt at a file. A failure sets reason to the system's words (or to kStartOver).
-    Outcome TryCopy(const fs::path& source, bool& replaceAnswered, const char*& reason);
+    // One attempt at a file: the file of the file system at source, or the bytes given by
+    // range when there is one. A failure sets reason to the system's words (or to kStartOver).
+    Outcome TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
+                    const char*& reason);
     // Copies the data of src into dst. Returns 0, ECANCELED for a cancel, or an errno value.
     int CopyData(int src, int dst, uint64_t expected);
+    // Copies size bytes from offset of src into dst; a source that ends before is an error (EIO).
+    // Returns 0, ECANCELED for a cancel, or an errno value.
+    int CopyRange(int src, uint64_t offset, uint64_t size, int dst);
 
     const fs::path& dest_;
     CopyObserver& observer_;
     size_t piece_;
     const std::function<bool(const fs::path&)>& sourceAllowed_;
+    const std::function<bool(const fs::path&, CopySourceData&, int&)>& openSource_;
     std::mt19937_64 rng_;
     int dir_ = -1;
     bool unnamed_; // whether to try files without a name
@@ -174,7 +181,54 @@ int Copier::CopyData(int src, int dst, uint64_t expected) {
     }
 }
 
-Outcome Copier::TryCopy(const fs::path& source, bool& replaceAnswered, const char*& reason) {
+int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
+    uint64_t done = 0;
+    const uint64_t startAll = allBytes;
+    bool kernel = true;
+    while (done < size) {
+        if (observer_.CancelRequested())
+            return ECANCELED;
+        const auto want = static_cast<size_t>(std::min<uint64_t>(piece_, size - done));
+        ssize_t n;
+        if (kernel) {
+            auto at = static_cast<loff_t>(offset + done);
+            n = copy_file_range(src, &at, dst, nullptr, want, 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (!KernelCopyUnsupported(errno))
+                    return errno;
+                kernel = false;
+                continue;
+            }
+            if (n == 0) {
+                // No data through the kernel copy: read to be sure where the source ends.
+                kernel = false;
+                continue;
+            }
+        } else {
+            if (!buffer_)
+                buffer_ = std::make_unique<char[]>(piece_);
+            n = pread(src, buffer_.get(), want, static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                return EIO; // the source ends before its data does
+            if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
+                return err;
+        }
+        done += static_cast<uint64_t>(n);
+        allBytes = startAll + done;
+        observer_.BytesDone(done, allBytes);
+    }
+    return 0;
+}
+
+Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
+                        const char*& reason) {
     const char* name = NameOf(source);
     if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         reason = std::strerror(EISDIR);
@@ -184,15 +238,17 @@ Outcome Copier::TryCopy(const fs::path& source, bool& replaceAnswered, const cha
         reason = std::strerror(err);
         return Outcome::NotCopied;
     }
-    Fd src(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat ss;
-    if (src.get() < 0 || fstat(src.get(), &ss) != 0) {
-        reason = std::strerror(errno);
-        return Outcome::NotCopied;
-    }
-    if (!S_ISREG(ss.st_mode)) {
-        reason = std::strerror(S_ISDIR(ss.st_mode) ? EISDIR : EINVAL);
-        return Outcome::NotCopied;
+    Fd file(range ? -1 : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat ss {};
+    if (!range) {
+        if (file.get() < 0 || fstat(file.get(), &ss) != 0) {
+            reason = std::strerror(errno);
+            return Outcome::NotCopied;
+        }
+        if (!S_ISREG(ss.st_mode)) {
+            reason = std::strerror(S_ISDIR(ss.st_mode) ? EISDIR : EINVAL);
+            return Outcome::NotCopied;
+        }
     }
 
     bool replacing = false;
@@ -200,7 +256,7 @@ Outcome Copier::TryCopy(const fs::path& source, bool& replaceAnswered, const cha
     if (fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0) {
         struct stat rs;
         const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
-        if (resolved && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
+        if (resolved && !range && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
             reason = kSameFileReason;
             return Outcome::NotCopied;
         }
@@ -230,16 +286,23 @@ Outcome Copier::TryCopy(const fs::path& source, bool& replaceAnswered, const cha
     }
 
     CopyTempFile tmp;
-    int err = tmp.Create(dir_, NewFileMode(source, ss), unnamed_, rng_);
-    if (err == 0) {
+    const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, ss);
+    int err = tmp.Create(dir_, mode, unnamed_, rng_);
+    if (err == 0 && range) {
+        if (range->size > piece_)
+            (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
+                                static_cast<off_t>(range->size), POSIX_FADV_SEQUENTIAL);
+        err = CopyRange(range->fd, range->offset, range->size, tmp.fd());
+    } else if (err == 0) {
         if (static_cast<uint64_t>(ss.st_size) > piece_)
-            (void)posix_fadvise(src.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
-        err = CopyData(src.get(), tmp.fd(), static_cast<uint64_t>(ss.st_size));
+            (void)posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
+        err = CopyData(file.get(), tmp.fd(), static_cast<uint64_t>(ss.st_size));
     }
     if (err == 0) {
         // Keep the source's modification time, as the desktop's copy does; a failure here
         // costs only the time stamp.
-        const struct timespec times[2] = {ss.st_atim, ss.st_mtim};
+        const struct timespec times[2] = {range ? timespec{0, UTIME_OMIT} : ss.st_atim,
+                                          range ? range->mtime : ss.st_mtim};
         (void)futimens(tmp.fd(), times);
         // The old file is only replaced once the new data is safely on the disk. New files are
         // made durable all together at the end of the operation.
@@ -274,10 +337,18 @@ Outcome Copier::CopyOne(const fs::path& source) {
             return Outcome::Cancelled;
         const char* reason = nullptr;
         Outcome o = Outcome::NotCopied;
-        if (sourceAllowed_ && !sourceAllowed_(source))
+        CopySourceData range;
+        int err = 0;
+        const bool ranged = openSource_ && openSource_(source, range, err);
+        const Fd owned(ranged ? range.fd : -1);
+        if (ranged && range.fd < 0)
+            reason = std::strerror(EBADF);
+        else if (!ranged && err != 0)
+            reason = std::strerror(err);
+        else if (!ranged && sourceAllowed_ && !sourceAllowed_(source))
             reason = std::strerror(ENOENT);
         else
-            o = TryCopy(source, replaceAnswered, reason);
+            o = TryCopy(source, ranged ? &range : nullptr, replaceAnswered, reason);
         if (reason == kStartOver)
             continue;
         if (!reason)
@@ -321,6 +392,22 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     uint64_t total = 0;
     std::vector<uint64_t> sizes(sources.size(), 0);
     for (size_t i = 0; i < sources.size(); ++i) {
+        if (options.openSource) {
+            // A source it holds is opened here only for its size; one it cannot read counts 0.
+            if (observer.CancelRequested())
+                break;
+            CopySourceData data;
+            int err = 0;
+            if (options.openSource(sources[i], data, err)) {
+                if (data.fd >= 0)
+                    (void)close(data.fd); // opened for reading only
+                sizes[i] = data.size;
+                total += sizes[i];
+                continue;
+            }
+            if (err != 0)
+                continue;
+        }
         struct stat st;
         if ((!options.sourceAllowed || options.sourceAllowed(sources[i])) &&
             stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))

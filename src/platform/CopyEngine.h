@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,7 +17,9 @@
 // cancel removes the temporary file and leaves the old target as it was. A target that is the
 // source itself (same device and inode) is never written. New files get the user's ordinary
 // mode, with execute bits only for programs, and the source's modification time. Before the
-// operation ends, what it copied is on the disk.
+// operation ends, what it copied is on the disk. A source may also be a range of bytes of an
+// open descriptor (CopyOptions::openSource), such as a file inside a disc image; it is copied
+// with the same guarantees.
 
 enum class ReplaceAnswer { Yes, YesToAll, No, Cancel };
 enum class ErrorAnswer { Skip, Retry, Cancel };
@@ -55,6 +58,17 @@ struct CopyResult {
     int filesCopied = 0;
 };
 
+// Where the bytes of a source come from when the source is not a file of the file system (a file
+// inside a disc image): a descriptor that the engine owns and closes, the place of the data in it,
+// and what the copy keeps of the file.
+struct CopySourceData {
+    int fd = -1;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    struct timespec mtime {};
+    bool program = false; // the copy keeps execute bits (0755-style) only for programs
+};
+
 struct CopyOptions {
     // Largest piece of data copied between two progress reports and cancel checks.
     size_t pieceBytes = size_t{8} << 20;
@@ -62,8 +76,15 @@ struct CopyOptions {
     // gets a hidden temporary name, as on file systems that do not allow it.
     bool unnamedTempFiles = true;
     // When set, a source for which it answers false is never opened: it fails as a missing file
-    // would, with that reason in its error window. Asked again at each Retry.
+    // would, with that reason in its error window. Asked again at each Retry, and only about
+    // sources of the file system (see openSource).
     std::function<bool(const std::filesystem::path&)> sourceAllowed;
+    // When set, asked first for every source (again at each Retry): true with data filled for a
+    // source it holds; false with err 0 for a source of the file system (opened as today); false
+    // with an errno value in err for a source it holds that cannot be read (the copy's error
+    // window shows that reason). It is also asked once for every source before the first file,
+    // for the sizes the progress shows; the descriptor it gives then is closed at once.
+    std::function<bool(const std::filesystem::path&, CopySourceData&, int& err)> openSource;
 };
 
 // Copies every source file into destFolder under its own name.

@@ -8,6 +8,7 @@
 class QWidget;
 class MessageBoxService;
 class CopyProgressWindow;
+struct CopySourceData;
 
 // What the copy operation reports back: its result (0 when it ran to its end or the user
 // cancelled) and whether any part of it was aborted (a No, a Skip, a Cancel).
@@ -16,12 +17,15 @@ struct CopyOutcome {
     bool anyOperationsAborted = false;
 };
 
-// Ways in for the caller. The program passes only sourceAllowed; the rest serve tests and
-// benchmarks.
+// Ways in for the caller. The program passes only sourceAllowed and openSource; the rest serve
+// tests and benchmarks.
 struct CopyOperationHooks {
     // On the copying thread, before each source is opened: false makes it fail as a missing
     // file.
     std::function<bool(const std::string& source)> sourceAllowed;
+    // On the copying thread, the source's bytes when it is not a file of the file system (a file
+    // inside a disc image): see CopyOptions::openSource.
+    std::function<bool(const std::string& source, CopySourceData&, int& err)> openSource;
     // On the user-interface thread, once the progress window is shown.
     std::function<void(CopyProgressWindow&)> windowShown;
     // On the copying thread, after each piece of data written (bytes done of the current file).
