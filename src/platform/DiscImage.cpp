@@ -52,6 +52,13 @@ bool SignatureAt(int fd) {
     return ReadAll(fd, id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
 }
 
+// Whether the data at `offset` is the start of a zisofs-compressed file of `size` bytes.
+bool IsZisofsAt(int fd, std::uint64_t offset, std::uint64_t size) {
+    char head[16];
+    return ReadAll(fd, head, sizeof head, static_cast<off_t>(offset)) &&
+           IsZisofsHeader(std::string_view(head, sizeof head), size);
+}
+
 struct ArchiveCloser {
     void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -122,6 +129,15 @@ std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& i
 }
 
 } // namespace
+
+bool IsZisofsHeader(std::string_view head, std::uint64_t size) {
+    if (head.size() < 16 || size > 0xFFFFFFFFu ||
+        std::memcmp(head.data(), kZisofsMagic.data(), kZisofsMagic.size()) != 0)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data()) + 8;
+    const std::uint32_t length = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
+    return length == size;
+}
 
 bool HasIsoSignature(const std::filesystem::path& file) {
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -219,6 +235,10 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
                 e.dataOffset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
                 e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
                 if (e.size > 0 && e.data == ImageData::InPlace &&
+                    (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset) &&
+                    IsZisofsAt(image->fd_, e.dataOffset, e.size))
+                    e.data = ImageData::Sequential; // compressed: it takes less room than its size
+                if (e.size > 0 && e.data == ImageData::InPlace &&
                     (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset)) {
                     error = ImageError(file, "the data of \"" + DisplayText(path) +
                                                  "\" lies past the end of the image, which is "
@@ -273,14 +293,11 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
             error = "The disc image ends before the end of this file.";
             return false;
         }
-        if (done == 0 && got >= 16 && e.size <= 0xFFFFFFFFu &&
-            std::memcmp(buffer.data(), kZisofsMagic.data(), kZisofsMagic.size()) == 0) {
-            const auto* b = reinterpret_cast<const unsigned char*>(buffer.data()) + 8;
-            const std::uint32_t length = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
-            if (length == e.size) {
-                compressed = true; // the reader knows how to expand it
-                return false;
-            }
+        if (done == 0 &&
+            IsZisofsHeader(std::string_view(buffer.data(), static_cast<std::size_t>(got)),
+                           e.size)) {
+            compressed = true; // the reader knows how to expand it
+            return false;
         }
         if (!sink(buffer.data(), static_cast<std::size_t>(got)))
             return false;

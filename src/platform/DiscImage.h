@@ -54,3 +54,7 @@ private:
 // Whether `file` is a regular file that carries an ISO 9660 volume descriptor ("CD001" at byte
 // 0x8001), whatever its name.
 bool HasIsoSignature(const std::filesystem::path& file);
+
+// Whether `head`, the first bytes (16 or more) of a file's data in an image, is the start of
+// zisofs-compressed data of a file of `size` bytes.
+bool IsZisofsHeader(std::string_view head, std::uint64_t size);

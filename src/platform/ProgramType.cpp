@@ -2,7 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -57,6 +56,12 @@ bool NameSaysProgram(const std::string& path) {
     return !HasExtension(name) && g_content_type_is_unknown(type.get());
 }
 
+// Whether a file's first bytes are an ELF header or "#!".
+bool HeadIsProgram(std::string_view head) {
+    return head.starts_with("#!") || head.starts_with("\x7f"
+                                                      "ELF");
+}
+
 struct FdCloser {
     int fd;
     ~FdCloser() {
@@ -75,17 +80,16 @@ bool ContentIsProgram(const std::string& path) {
     if (fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
         return false;
     char head[4] = {};
-    ssize_t n = pread(fd.fd, head, sizeof head, 0);
-    if (n >= 2 && head[0] == '#' && head[1] == '!')
-        return true;
-    return n == 4 && std::memcmp(head,
-                                 "\x7f"
-                                 "ELF",
-                                 4) == 0;
+    const ssize_t n = pread(fd.fd, head, sizeof head, 0);
+    return n > 0 && HeadIsProgram(std::string_view(head, static_cast<size_t>(n)));
 }
 
 } // namespace
 
 bool StartsAsProgram(const std::string& path) {
     return NameSaysProgram(path) && ContentIsProgram(path);
+}
+
+bool StartsAsProgram(const std::string& name, unsigned mode, std::string_view firstBytes) {
+    return (mode & 0111) != 0 && HeadIsProgram(firstBytes) && NameSaysProgram(name);
 }

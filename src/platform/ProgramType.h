@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Whether the file at path is started as a program rather than handed to the application of
 // its type. All three must hold:
@@ -12,3 +13,8 @@
 // For a symbolic link the link's own name decides the first point and its target the others.
 // Web scripts (JavaScript), libraries and Windows programs (".exe") are not programs here.
 bool StartsAsProgram(const std::string& path);
+
+// The same rule for a file that is not a file of the file system (a file inside a disc image),
+// from what is known of it: its name, its permission bits (any execute bit counts) and its first
+// bytes (four are enough).
+bool StartsAsProgram(const std::string& name, unsigned mode, std::string_view firstBytes);
