@@ -1,14 +1,18 @@
 // Disc images: (a) opening an image of 10,000 files (the directory tree read into the index)
 // and the index's memory per file; (b) one 1 GiB file out of an image into the resource cache,
-// against `bsdtar -xf` of the same file into a folder on the same file system. The image is read
-// once before the runs so that every run reads it from the page cache; the file system is synced
-// before each run. The 10,000-file image opens five times; the large file is read six times each
-// way, interleaved; medians are printed.
+// against `bsdtar -xf` of the same file into a folder on the same file system; (c) the same file
+// saved out of the image by the copy (CopyFilesInto, which ends with a flush of the destination's
+// file system), against `bsdtar -xf` into the same folder followed by the same flush. The image
+// is read once before the runs so that every run reads it from the page cache; the file system
+// is synced before each run. The 10,000-file image opens five times; the large file is read six
+// times each way, interleaved; medians are printed.
 //
 // Usage: bench_image [folder [large]]   (folder: $TMPDIR or /tmp; "large": only the 1 GiB file)
 
+#include "platform/CopyEngine.h"
 #include "platform/DiscImage.h"
 #include "platform/ImageCache.h"
+#include "platform/ImageCopySource.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -151,6 +155,63 @@ void IndexOfManyFiles(const fs::path& work) {
                 bytes, entries, static_cast<double>(bytes) / 10000.0);
 }
 
+// Answers the copy's questions as a user who wants every file.
+class SilentObserver : public CopyObserver {
+public:
+    ReplaceAnswer AskReplace(const fs::path&, const fs::path&) override {
+        return ReplaceAnswer::YesToAll;
+    }
+    ErrorAnswer AskError(const fs::path& source, const fs::path&,
+                         const std::string& reason) override {
+        std::fprintf(stderr, "bench_image: cannot copy %s: %s\n", source.c_str(), reason.c_str());
+        std::exit(1);
+    }
+};
+
+void PrintRuns(const char* ours, const std::vector<double>& a, const std::vector<double>& b) {
+    for (std::size_t run = 0; run < a.size(); ++run)
+        std::printf("  run %zu: %s %.0f ms, bsdtar %.0f ms\n", run + 1, ours, a[run] * 1000,
+                    b[run] * 1000);
+}
+
+// The large file saved out of the image into one folder by the copy, and by bsdtar with a sync.
+void CopyLargeFile(const fs::path& work, const fs::path& iso, const DiscImage& image) {
+    const fs::path dest = work / "saved";
+    fs::create_directories(dest);
+    ResourceCache cache;
+    cache.root = work / "cache";
+    CopyOptions options;
+    options.openSource = [&](const fs::path& source, CopySourceData& data, int& err) {
+        return OpenImageCopySource(image, source.filename().native(), cache, data, err);
+    };
+    std::vector<double> ours, theirs;
+    for (int run = 0; run < kRuns; ++run) {
+        auto copy = [&] {
+            SilentObserver observer;
+            const CopyResult r = CopyFilesInto({iso / "video.bin"}, dest, observer, options);
+            if (r.filesCopied != 1)
+                Die("the copy did not copy");
+        };
+        auto bsdtar = [&] {
+            Run({"bsdtar", "-xf", iso.native(), "-C", dest.native(), "video.bin"});
+            SyncFileSystem(dest);
+        };
+        for (int turn = 0; turn < 2; ++turn) {
+            fs::remove(dest / "video.bin");
+            SyncFileSystem(work);
+            if ((run + turn) % 2 == 0)
+                ours.push_back(Seconds(copy));
+            else
+                theirs.push_back(Seconds(bsdtar));
+        }
+    }
+    PrintRuns("copy", ours, theirs);
+    const double a = Median(ours), b = Median(theirs);
+    std::printf("copy 1 GiB out of an image: CopyFilesInto %.0f ms, bsdtar -xf + sync %.0f ms, "
+                "speed %.2fx of bsdtar (goal >= 0.9x)\n",
+                a * 1000, b * 1000, b / a);
+}
+
 void OneLargeFile(const fs::path& work) {
     const fs::path tree = work / "large";
     fs::create_directories(tree);
@@ -191,13 +252,14 @@ void OneLargeFile(const fs::path& work) {
             ours.push_back(Seconds(extract));
         }
     }
-    for (int run = 0; run < kRuns; ++run)
-        std::printf("  run %d: resource cache %.0f ms, bsdtar %.0f ms\n", run + 1, ours[run] * 1000,
-                    theirs[run] * 1000);
+    PrintRuns("resource cache", ours, theirs);
     const double a = Median(ours), b = Median(theirs);
     std::printf("1 GiB out of an image: resource cache %.0f ms, bsdtar -xf %.0f ms, speed %.2fx "
                 "of bsdtar (goal >= 0.9x)\n",
                 a * 1000, b * 1000, b / a);
+    fs::remove_all(work / "cache");
+    fs::remove_all(work / "bsdtar");
+    CopyLargeFile(work, iso, *image);
 }
 
 } // namespace
