@@ -1,8 +1,10 @@
 #include "controls/Geometry.h"
 #include "controls/ModalRunner.h"
 #include "controls/QtMessageBoxService.h"
+#include "platform/DiscAccess.h"
 #include "platform/DiscLocation.h"
 #include "platform/DriveKind.h"
+#include "platform/ImageCache.h"
 #include "platform/qt/EndOnSignals.h"
 #include "startup/CreateApplication.h"
 #include "startup/FindDiscToOpen.h"
@@ -38,8 +40,8 @@ int main(int argc, char** argv) {
     const auto app = CreateApplication(argc, argv);
     QtMessageBoxService messages;
     if (argc > 2) {
-        TellStartFailure(messages, "usage: QV_Resources [DISC]  (a disc folder, or the disc's "
-                                   "launcher or .ini file)");
+        TellStartFailure(messages, "usage: QV_Resources [DISC]  (a disc folder, a disc image, or "
+                                   "the disc's launcher or .ini file)");
         return 2;
     }
     const auto executable = RunningExecutable();
@@ -62,8 +64,11 @@ int main(int argc, char** argv) {
     if (!EndOnTerminationSignals(*app, signalError))
         std::fprintf(stderr, "QV_Resources: %s\n", signalError.c_str());
     AppState state;
-    auto form = CreateMainForm(state, messages,
-                               DiscPaths{start.disc->appFolder, start.disc->configFile.string()});
+    DiscPaths disc(start.disc->appFolder, start.disc->configFile.string());
+    if (start.disc->image)
+        disc.access =
+            ImageDiscAccess(start.disc->image, start.disc->innerFolder, DefaultResourceCache());
+    auto form = CreateMainForm(state, messages, disc);
     CenterOnScreen(form.get());
     form->show();
     return app->exec();

@@ -1,7 +1,8 @@
 #include "actions/CopySelectedFiles.h"
 
+#include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
-#include "platform/DiscBounds.h"
+#include "platform/CopyEngine.h"
 #include "platform/qt/ShellCopy.h"
 
 std::string SelectedFilesList(const FileListControl& list) {
@@ -25,8 +26,12 @@ void CopySelectedFiles(frmMainForm& f, const std::string& destination, QWidget* 
     // Each source is checked right before it is opened: one that has become a symbolic link off
     // the disc fails as a missing file, in the copy's error window, and is never read.
     CopyOperationHooks hooks;
-    hooks.sourceAllowed = [disc = FindDiscBounds(f.state.AppFolder)](const std::string& source) {
-        return PathStaysOnDisc(disc, source);
+    hooks.sourceAllowed = [disc = DiscOf(f.state)](const std::string& source) {
+        return disc->StaysOnDisc(source);
+    };
+    hooks.openSource = [disc = DiscOf(f.state)](const std::string& source, CopySourceData& data,
+                                                int& err) {
+        return disc->OpenCopySource(source, data, err);
     };
     ShellCopyFile(SelectedFilesList(*f.flbFileList), dest, owner, f.messages, hooks);
 }

@@ -1,7 +1,8 @@
 #include "actions/HelpAndLinks.h"
 
+#include "actions/DiscOpen.h"
+#include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
-#include "platform/DiscBounds.h"
 #include "platform/DiscPath.h"
 #include "platform/ShellErrorText.h"
 #include "platform/ShellOpen.h"
@@ -21,8 +22,8 @@ void ShowHelp(frmMainForm& f) {
     // A help file that is missing or has no program leaves the launcher silent; so does one that
     // is a symbolic link leading off the disc, which is never opened.
     const AppState& s = f.state;
-    if (!PathStaysOnDisc(FindDiscBounds(s.AppFolder),
-                         ResolveDiscPath(s.AppFolder, s.HelpFileName).native()))
+    if (!DiscOf(s)->StaysOnDisc(ResolveDiscPath(s.AppFolder, s.HelpFileName).native()))
         return;
-    ShellOpen(f.Handle(), f.state.HelpFileName, "", f.state.AppFolder, kShowNormal);
+    // From a disc image the page comes with the files of its folder, so that its links work.
+    OpenOnDisc(f, s.HelpFileName, s.AppFolder, true);
 }

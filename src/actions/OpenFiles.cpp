@@ -1,8 +1,9 @@
 #include "actions/OpenFiles.h"
 
 #include "actions/CapitalLetters.h"
+#include "actions/DiscOpen.h"
+#include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
-#include "platform/DiscBounds.h"
 #include "platform/DiscPath.h"
 #include "platform/ShellErrorText.h"
 #include "platform/ShellOpen.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kShowNormal = 1;
 
 struct ViewerInstaller {
     const char* extension;
@@ -61,8 +60,13 @@ const ViewerInstaller* ViewerFor(const std::string& name) {
 // Whether what the .ini or the file list names, relative to folder, can be opened without a
 // symbolic link leading off the disc. Checked right before each launch, so that a link swapped
 // in after the list was read is caught too.
-bool StaysOnDisc(const DiscBounds& disc, const std::string& folder, const std::string& name) {
-    return PathStaysOnDisc(disc, ResolveDiscPath(folder, name).native());
+bool StaysOnDisc(const DiscAccess& disc, const std::string& folder, const std::string& name) {
+    return disc.StaysOnDisc(ResolveDiscPath(folder, name).native());
+}
+
+// The warning for a file of a disc image that could not be taken out of the image.
+void ShowExtractWarning(frmMainForm& f, const std::string& name, const std::string& reason) {
+    ShowLaunchWarning(f, name, "The file could not be read from the disc image: " + reason);
 }
 
 } // namespace
@@ -81,15 +85,19 @@ void OpenSelectedFiles(frmMainForm& f) {
         if (list.IsSelected(i))
             names.emplace_back(list.Name(i));
 
-    const DiscBounds disc = FindDiscBounds(f.state.AppFolder);
+    const auto disc = DiscOf(f.state);
     for (const std::string& name : names) {
         // A file that has become a link off the disc is reported as missing, never opened.
-        if (!PathStaysOnDisc(disc, folder + "/" + name)) {
+        if (!disc->StaysOnDisc(folder + "/" + name)) {
             ShowLaunchWarning(f, name, ShellErrorText(kShellFileNotFound));
             continue;
         }
-        const int32_t result = ShellOpen(f.Handle(), name, "", folder, kShowNormal);
-        const std::string text = ShellErrorText(result);
+        const DiscOpenResult opened = OpenOnDisc(f, name, folder, false);
+        if (!opened.extractError.empty()) {
+            ShowExtractWarning(f, name, opened.extractError);
+            continue;
+        }
+        const std::string text = ShellErrorText(opened.result);
         if (text.empty())
             continue;
         if (const ViewerInstaller* viewer = ViewerFor(name)) {
@@ -97,8 +105,8 @@ void OpenSelectedFiles(frmMainForm& f) {
                 {viewer->title, viewer->question, MsgIcon::Question, MsgButtons::YesNo});
             if (answer == MsgAnswer::Yes) {
                 // The installer's own result is not looked at, and no later file is opened.
-                if (StaysOnDisc(disc, f.state.AppFolder, viewer->installer))
-                    ShellOpen(f.Handle(), viewer->installer, "", f.state.AppFolder, kShowNormal);
+                if (StaysOnDisc(*disc, f.state.AppFolder, viewer->installer))
+                    OpenOnDisc(f, viewer->installer, f.state.AppFolder, false);
                 return;
             }
             continue;
@@ -115,12 +123,16 @@ void OpenCustomEntry(frmMainForm& f) {
         return;
     }
     const std::string& file = entries[static_cast<size_t>(selected)].file;
-    if (!StaysOnDisc(FindDiscBounds(f.state.AppFolder), f.state.AppFolder, file)) {
+    if (!StaysOnDisc(*DiscOf(f.state), f.state.AppFolder, file)) {
         ShowLaunchWarning(f, file, ShellErrorText(kShellFileNotFound));
         return;
     }
-    const int32_t result = ShellOpen(f.Handle(), file, "", f.state.AppFolder, kShowNormal);
-    const std::string text = ShellErrorText(result);
+    const DiscOpenResult opened = OpenOnDisc(f, file, f.state.AppFolder, false);
+    if (!opened.extractError.empty()) {
+        ShowExtractWarning(f, file, opened.extractError);
+        return;
+    }
+    const std::string text = ShellErrorText(opened.result);
     if (!text.empty())
         ShowLaunchWarning(f, file, text);
 }

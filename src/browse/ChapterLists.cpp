@@ -1,11 +1,11 @@
 #include "browse/ChapterLists.h"
 
+#include "browse/DiscFiles.h"
 #include "browse/FileSelection.h"
 #include "browse/FolderWarning.h"
 #include "browse/Layouts.h"
 #include "browse/SectionFolders.h"
 #include "forms/frmMainForm.h"
-#include "platform/DiscBounds.h"
 #include "text/PathParts.h"
 
 #include <string>
@@ -44,8 +44,8 @@ void LoadChapter(frmMainForm& f) {
 
     // The chapter folder is read once: its sub-folders make the outline, or else its files are
     // listed.
-    const DiscBounds disc = FindDiscBounds(s.AppFolder);
-    const bool readable = f.dirDirList.SetFolder(chapterFolder, &disc);
+    const auto disc = DiscOf(s);
+    const bool readable = f.dirDirList.SetFolder(chapterFolder, disc.get());
     if (!readable || f.dirDirList.Count() == 0) {
         if (!readable)
             WarnUnreadableFolder(f, chapterFolder, f.dirDirList.Error());
@@ -63,7 +63,7 @@ void LoadChapter(frmMainForm& f) {
         const std::string folder = chapterFolder + "/" + name;
         entries.push_back(name);
         paths.emplace_back(folder);
-        f.dirDirList.SetFolder(folder, &disc);
+        f.dirDirList.SetFolder(folder, disc.get());
         for (const std::string& sub : SubFolderNames(f.dirDirList)) {
             entries.push_back("     " + sub);
             paths.emplace_back(folder + "/" + sub);
@@ -91,8 +91,8 @@ void LoadSubChapter(frmMainForm& f) {
         return;
     }
     const std::string folder = s.SubChapterPaths[static_cast<size_t>(data)].string();
-    const DiscBounds disc = FindDiscBounds(s.AppFolder);
-    if (!f.flbFileList->SetFolder(folder, &disc))
+    const auto disc = DiscOf(s);
+    if (!f.flbFileList->SetFolder(folder, disc.get()))
         WarnUnreadableFolder(f, folder, f.flbFileList->Error());
     SelectFirstFile(f);
 }

@@ -1,9 +1,12 @@
 #include "browse/DiscFiles.h"
 
 #include "controls/ImageControl.h"
-#include "platform/DiscPath.h"
 
 #include <algorithm>
+
+std::shared_ptr<const DiscAccess> DiscOf(const AppState& state) {
+    return state.Disc ? state.Disc : FolderDiscAccess(state.AppFolder);
+}
 
 std::string DiscPath(const AppState& state, const std::string& windowsRelative) {
     std::string rel = windowsRelative;
@@ -12,13 +15,10 @@ std::string DiscPath(const AppState& state, const std::string& windowsRelative) 
 }
 
 std::string FindOnDisc(const AppState& state, const std::string& path) {
-    const std::string& root = state.AppFolder;
-    if (root.empty() || path.compare(0, root.size(), root) != 0)
-        return path;
-    return ResolveDiscPath(root, std::string_view(path).substr(root.size())).string();
+    return DiscOf(state)->Find(path);
 }
 
 bool LoadDiscPicture(const AppState& state, ImageControl* control, const std::string& path) {
-    const bool ok = control->LoadPicture(FindOnDisc(state, path));
-    return ok;
+    const auto disc = DiscOf(state);
+    return control->LoadPicture(disc->Find(path), disc.get());
 }

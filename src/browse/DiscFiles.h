@@ -2,9 +2,13 @@
 
 #include "config/AppState.h"
 
+#include <memory>
 #include <string>
 
 class ImageControl;
+
+// The disc the state reads: its Disc, or the folder AppFolder when none is set.
+std::shared_ptr<const DiscAccess> DiscOf(const AppState& state);
 
 // The native path of a Windows-style relative path on the disc: AppFolder followed by the
 // path with its backslashes turned into '/'.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/DiscAccess.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,8 @@ struct AppState {
     static constexpr int kHoverCodes = 14;
 
     // Configuration, written once by InitializeApplication.
-    std::string AppFolder; // folder of the disc, always ends with '/'
+    std::string AppFolder;                  // folder of the disc, always ends with '/'
+    std::shared_ptr<const DiscAccess> Disc; // every reading of the disc goes through it
     std::string DefaultFolder;
     std::string IsbnId;
     std::string BookUrl;

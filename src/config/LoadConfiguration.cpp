@@ -31,12 +31,25 @@ public:
     ConfigLoader(const std::filesystem::path& iniPath, AppState& state, MessageBoxService& boxes)
         : iniPath_(iniPath), state_(state), boxes_(boxes) {}
 
-    StartupConfiguration Run() {
-        result_.iniFileFound = DirectoryEntryExists(iniPath_);
-        if (!result_.iniFileFound)
-            boxes_.Show(MakeMissingIniWarning());
-        else if (const auto reason = IniFileUnreadableReason(iniPath_))
-            boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *reason));
+    StartupConfiguration Run(const DiscAccess* disc) {
+        if (disc && disc->IsImage()) {
+            // The image never changes: its configuration is read once.
+            result_.iniFileFound = disc->Exists(iniPath_.native());
+            std::string bytes;
+            std::string reason;
+            if (!result_.iniFileFound)
+                boxes_.Show(MakeMissingIniWarning());
+            else if (!disc->Read(iniPath_.native(), kIniMaxFileBytes, bytes, reason))
+                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), reason));
+            // Without readable bytes every read gives its default, as for a missing file.
+            reader_.UseFixedBytes(iniPath_, bytes);
+        } else {
+            result_.iniFileFound = DirectoryEntryExists(iniPath_);
+            if (!result_.iniFileFound)
+                boxes_.Show(MakeMissingIniWarning());
+            else if (const auto reason = IniFileUnreadableReason(iniPath_))
+                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *reason));
+        }
 
         result_.bookName = ReadRequired("Book", ConfigReport::B);
         state_.DefaultFolder = ReadRequired("DefaultFolder", ConfigReport::D);
@@ -132,6 +145,11 @@ private:
 } // namespace
 
 StartupConfiguration LoadConfiguration(const std::filesystem::path& iniPath, AppState& state,
+                                       MessageBoxService& boxes, const DiscAccess& disc) {
+    return ConfigLoader(iniPath, state, boxes).Run(&disc);
+}
+
+StartupConfiguration LoadConfiguration(const std::filesystem::path& iniPath, AppState& state,
                                        MessageBoxService& boxes) {
-    return ConfigLoader(iniPath, state, boxes).Run();
+    return ConfigLoader(iniPath, state, boxes).Run(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "controls/FileListControl.h"
 
+#include "platform/DiscAccess.h"
+
 #include "controls/ListRows.h"
 #include "platform/DirectoryListing.h"
 
@@ -62,12 +64,13 @@ FileListControl::~FileListControl() {
     setModel(nullptr);
 }
 
-bool FileListControl::SetFolder(const std::filesystem::path& folder, const DiscBounds* disc) {
+bool FileListControl::SetFolder(const std::filesystem::path& folder, const DiscAccess* disc) {
     folder_ = folder;
     bool ok = true;
     Fill([&] {
         FolderEntries entries;
-        ok = ListFolder(folder, disc, entries, error_);
+        ok = disc ? disc->List(folder, entries, error_)
+                  : ListFolder(folder, nullptr, entries, error_);
         names_ = std::move(entries.files);
     });
     return ok;

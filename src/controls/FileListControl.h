@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class DiscAccess;
 class FileListModel;
 
 // The file list: all ordinary, non-hidden files of one folder, sorted by name, with extended
@@ -28,10 +29,10 @@ public:
     FileListControl(QWidget* parent, const char* name, int left, int top, int width, int height);
     ~FileListControl() override;
 
-    // Lists the files of folder with none selected; with disc given, symbolic links that lead
-    // off the disc are left out. Returns false, with an empty list, when the folder cannot be
-    // read; Error() then says why.
-    bool SetFolder(const std::filesystem::path& folder, const DiscBounds* disc);
+    // Lists the files of folder with none selected; with disc given, from that disc (symbolic
+    // links that lead off it are left out). Returns false, with an empty list, when the folder
+    // cannot be read; Error() then says why.
+    bool SetFolder(const std::filesystem::path& folder, const DiscAccess* disc);
     // Shows files already read from folder, in name order, with none selected.
     void SetFiles(const std::filesystem::path& folder, NameList names);
     const std::filesystem::path& Folder() const { return folder_; }

@@ -14,11 +14,11 @@ ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* n
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-bool ImageControl::LoadPicture(const std::string& path) {
+bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) {
     ClearPicture();
     picturePath_ = path;
     Picture picture;
-    if (path.empty() || !ReadPicture(path, budget_, picture))
+    if (path.empty() || !ReadPicture(path, budget_, picture, nullptr, disc))
         return false;
     const QPixmap pix = QPixmap::fromImage(std::move(picture.image));
     if (pix.isNull())

@@ -19,8 +19,9 @@ public:
                  int width, int height);
 
     // Loads a picture file (native path). On failure the control becomes empty and false is
-    // returned; its size is then kept. The picture it held before is let go first.
-    bool LoadPicture(const std::string& path);
+    // returned; its size is then kept. The picture it held before is let go first. With disc
+    // given, the file is read from that disc.
+    bool LoadPicture(const std::string& path, const DiscAccess* disc = nullptr);
     // Removes the picture.
     void ClearPicture();
     // The path last given to LoadPicture (empty when none), and whether it loaded.

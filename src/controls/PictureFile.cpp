@@ -1,5 +1,6 @@
 #include "controls/PictureFile.h"
 
+#include "platform/DiscAccess.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
@@ -20,11 +21,14 @@ void Say(std::string* why, const std::string& text) {
 
 // Reads and decodes the picture; take(bytes) is asked for the room of its pixels before they
 // are decoded.
-template <typename Take> QImage Decode(const std::string& path, std::string* why, Take take) {
+template <typename Take>
+QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why, Take take) {
     std::string bytes;
     std::string error;
     // A picture file is never larger than its pixels uncompressed.
-    if (!ReadRegularFile(path, kMaxPictureBytes, bytes, error)) {
+    const bool read = disc ? disc->Read(path, kMaxPictureBytes, bytes, error)
+                           : ReadRegularFile(path, kMaxPictureBytes, bytes, error);
+    if (!read) {
         Say(why, error);
         return {};
     }
@@ -97,11 +101,11 @@ void PictureHold::Release() {
     bytes_ = 0;
 }
 
-bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture,
-                 std::string* why) {
+bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture, std::string* why,
+                 const DiscAccess* disc) {
     picture = Picture{};
     PictureHold hold;
-    QImage image = Decode(path, why, [&](size_t room) {
+    QImage image = Decode(path, disc, why, [&](size_t room) {
         if (!budget.Take(room))
             return false;
         hold = PictureHold(&budget, room);
@@ -124,6 +128,6 @@ bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& pictur
     return true;
 }
 
-bool CanLoadPicture(const std::string& path, std::string* why) {
-    return !Decode(path, why, [](size_t) { return true; }).isNull();
+bool CanLoadPicture(const std::string& path, std::string* why, const DiscAccess* disc) {
+    return !Decode(path, disc, why, [](size_t) { return true; }).isNull();
 }

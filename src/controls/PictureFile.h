@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+class DiscAccess;
+
 // Room for the pictures that the controls of one window hold at a time, in bytes of decoded
 // pixels. A picture takes its room before it is decoded and gives it back when its control
 // lets it go, so pictures from a disc can never take more memory than this together.
@@ -55,10 +57,12 @@ struct Picture {
 // Reads a picture file afresh each time (nothing is cached): only a regular file, opened
 // without blocking; its declared size is read from its header and a picture larger than
 // kMaxPictureSide, or one that does not fit into what is left of budget, is not decoded.
-// Returns false (and a null image) when the picture cannot be loaded; why then says why.
+// Returns false (and a null image) when the picture cannot be loaded; why then says why. With
+// disc given, the file is read from that disc.
 bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture,
-                 std::string* why = nullptr);
+                 std::string* why = nullptr, const DiscAccess* disc = nullptr);
 
 // Whether a picture file could be loaded now: the same checks and decoding as ReadPicture,
 // without holding the result.
-bool CanLoadPicture(const std::string& path, std::string* why = nullptr);
+bool CanLoadPicture(const std::string& path, std::string* why = nullptr,
+                    const DiscAccess* disc = nullptr);

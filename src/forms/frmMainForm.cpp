@@ -172,13 +172,13 @@ void frmMainForm::BringOverlayToFront() {
     RaiseListControls();
 }
 
-bool frmMainForm::LoadBackground(const std::string& path) {
+bool frmMainForm::LoadBackground(const std::string& path, const DiscAccess* disc) {
     backgroundPath_ = path;
     background_ = QPixmap();
     backgroundHold_.Release();
     update();
     Picture picture;
-    if (path.empty() || !ReadPicture(path, pictures_, picture))
+    if (path.empty() || !ReadPicture(path, pictures_, picture, nullptr, disc))
         return false;
     background_ = QPixmap::fromImage(std::move(picture.image));
     backgroundHold_ = std::move(picture.hold);

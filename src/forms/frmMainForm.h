@@ -38,7 +38,7 @@ public:
 
     // Background picture of the client area (native path of the file last loaded). False
     // when it cannot be loaded; the background is then empty.
-    bool LoadBackground(const std::string& path);
+    bool LoadBackground(const std::string& path, const DiscAccess* disc = nullptr);
     const std::string& BackgroundPath() const { return backgroundPath_; }
     // Brings the hover overlay above every picture and label; lists stay above it.
     void BringOverlayToFront();

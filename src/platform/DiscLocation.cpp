@@ -1,6 +1,9 @@
 #include "platform/DiscLocation.h"
 
+#include "platform/DiscAccess.h"
+#include "platform/DiscImage.h"
 #include "platform/DiscPath.h"
+#include "platform/ImageDisc.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -141,6 +144,27 @@ std::string NoConfigurationMessage(const std::filesystem::path& root, const Root
     return text;
 }
 
+DiscLocationResult LocateDiscInImage(const std::filesystem::path& file,
+                                     const std::string& ownName) {
+    std::string error;
+    std::shared_ptr<const DiscImage> image = DiscImage::Open(file, error);
+    if (!image)
+        return {std::nullopt, error};
+    const RootSearch search = FindConfigurationInRoot(ImageRootView(image), ownName);
+    if (!search.found) {
+        std::string text = NoConfigurationMessage(file, search);
+        const std::string folderWords = "in the folder ";
+        text.replace(text.find(folderWords), folderWords.size(), "in the disc image ");
+        return {std::nullopt, text};
+    }
+    DiscLocation location;
+    location.innerFolder = search.found->folder;
+    location.appFolder = ImageAppFolder(file, location.innerFolder);
+    location.configFile = location.appFolder + search.found->iniName;
+    location.image = std::move(image);
+    return {std::move(location), {}};
+}
+
 DiscLocationResult LocateDiscInRoot(const std::filesystem::path& root, const std::string& ownName) {
     const RootSearch search = FindConfigurationInRoot(FolderRootView(root), ownName);
     if (search.found)
@@ -187,6 +211,8 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                                       "\" does not exist or cannot be reached."};
         given = *resolved;
     }
+    if (S_ISREG(st.st_mode) && HasIsoSignature(given))
+        return LocateDiscInImage(given, ownName);
     if (!S_ISDIR(st.st_mode)) {
         const std::filesystem::path folder = given.parent_path();
         return {InFolder(folder, ConfigFileIn(folder, Stem(given))), {}};

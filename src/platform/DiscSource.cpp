@@ -18,13 +18,18 @@ std::filesystem::path FolderDisc::Native(std::string_view path) const {
     return root_ / native;
 }
 
-bool FolderDisc::List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
-                      std::string& error) const {
+bool FolderDisc::ListAll(std::string_view folder, FolderEntries& entries,
+                         std::string& error) const {
     // Links that lead off the disc folder are not listed.
     const DiscBounds disc = FindDiscBounds(root_.native());
+    return ListFolder(Native(folder), &disc, entries, error);
+}
+
+bool FolderDisc::List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
+                      std::string& error) const {
     FolderEntries entries;
     names.clear();
-    if (!ListFolder(Native(folder), &disc, entries, error))
+    if (!ListAll(folder, entries, error))
         return false;
     const NameList& list = kind == EntryKind::Files ? entries.files : entries.folders;
     names.reserve(list.size());

@@ -20,6 +20,9 @@ public:
     // when the folder cannot be read.
     virtual bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
                       std::string& error) const = 0;
+    // Both kinds of `folder` in one pass, by the same rules.
+    virtual bool ListAll(std::string_view folder, FolderEntries& entries,
+                         std::string& error) const = 0;
     // The directory-entry test of DirectoryEntryExists, on the disc.
     virtual bool Exists(std::string_view path) const = 0;
     // The path as it is on the disc, each component found exactly or else without regard to
@@ -40,6 +43,8 @@ public:
     explicit FolderDisc(std::filesystem::path root) : root_(std::move(root)) {}
     bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
               std::string& error) const override;
+    bool ListAll(std::string_view folder, FolderEntries& entries,
+                 std::string& error) const override;
     bool Exists(std::string_view path) const override;
     std::string Resolve(std::string_view path) const override;
     std::optional<std::string> Read(std::string_view file, std::size_t maxBytes,

@@ -349,7 +349,8 @@ bool ExtractInto(const DiscImage& image, std::uint32_t folder, int dir, bool wit
 } // namespace
 
 std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::uint32_t id,
-                                                   const ResourceCache& cache, std::string& error) {
+                                                   bool withSubfolders, const ResourceCache& cache,
+                                                   std::string& error) {
     error.clear();
     const auto folder = image.Index().Resolve(id);
     if (!folder || image.Index().At(*folder).kind != ImageEntryKind::Folder) {
@@ -359,7 +360,7 @@ std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::
     CachePlace place;
     if (!OpenPlace(image, *folder, cache, place, error))
         return std::nullopt;
-    if (!ExtractInto(image, *folder, place.folder.get(), *folder != ImageIndex::kRoot, error))
+    if (!ExtractInto(image, *folder, place.folder.get(), withSubfolders, error))
         return std::nullopt;
     Trim(place.root.get(), image.ContentId(), cache.limitBytes);
     return place.path;

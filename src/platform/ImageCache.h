@@ -28,9 +28,9 @@ ResourceCache DefaultResourceCache();
 std::optional<std::filesystem::path> ExtractFile(const DiscImage& image, std::uint32_t id,
                                                  const ResourceCache& cache, std::string& error);
 
-// Extracts every file of folder `id` and of its sub-folders (for the image's root folder only
-// the files directly in it: its sub-folders are the whole disc) and returns the real path of the
-// extracted folder. Links are extracted as the files they lead to inside the image; links to
-// folders and links that lead nowhere are left out.
+// Extracts every file of folder `id`, and with withSubfolders those of its sub-folders, and
+// returns the real path of the extracted folder. Links are extracted as the files they lead to
+// inside the image; links to folders and links that lead nowhere are left out.
 std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::uint32_t id,
-                                                   const ResourceCache& cache, std::string& error);
+                                                   bool withSubfolders, const ResourceCache& cache,
+                                                   std::string& error);

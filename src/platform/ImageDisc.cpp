@@ -89,6 +89,33 @@ bool ImageDisc::List(std::string_view folder, EntryKind kind, std::vector<std::s
     return true;
 }
 
+bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::string& error) const {
+    entries = FolderEntries();
+    const ImageIndex& index = image_->Index();
+    const auto at = Exact(folder);
+    if (!at || index.At(*at).kind != ImageEntryKind::Folder) {
+        error = std::strerror(at ? ENOTDIR : ENOENT);
+        return false;
+    }
+    const ImageEntry& f = index.At(*at);
+    for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
+        const std::string_view name = index.Name(c);
+        if (name.front() == '.')
+            continue;
+        const auto to = index.Resolve(c);
+        if (!to)
+            continue;
+        const ImageEntryKind kind = index.At(*to).kind;
+        if (kind == ImageEntryKind::File)
+            entries.files.Add(name);
+        else if (kind == ImageEntryKind::Folder)
+            entries.folders.Add(name);
+    }
+    entries.files.Sort();
+    entries.folders.Sort();
+    return true;
+}
+
 bool ImageDisc::Exists(std::string_view path) const {
     const std::vector<std::string_view> parts = Components(path);
     if (!parts.empty() && parts.back().front() == '.' && parts.back() != "." &&
@@ -145,7 +172,8 @@ std::optional<std::filesystem::path> ImageDisc::RealPath(std::string_view path,
         return std::nullopt;
     }
     if (image_->Index().At(*at).kind == ImageEntryKind::Folder)
-        return ExtractFolder(*image_, *at, cache_, error);
+        // The image's root folder holds the whole disc: only its own files are extracted.
+        return ExtractFolder(*image_, *at, *at != ImageIndex::kRoot, cache_, error);
     return ExtractFile(*image_, *at, cache_, error);
 }
 

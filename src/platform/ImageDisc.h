@@ -15,6 +15,8 @@ public:
         : image_(std::move(image)), cache_(std::move(cache)) {}
     bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
               std::string& error) const override;
+    bool ListAll(std::string_view folder, FolderEntries& entries,
+                 std::string& error) const override;
     bool Exists(std::string_view path) const override;
     std::string Resolve(std::string_view path) const override;
     std::optional<std::string> Read(std::string_view file, std::size_t maxBytes,

@@ -395,7 +395,16 @@ IniReader::Identity IniReader::IdentityOf(const struct stat& st) {
                     Nanoseconds(st.st_ctim)};
 }
 
+void IniReader::UseFixedBytes(const std::filesystem::path& file, std::string_view bytes) {
+    fixedFile_ = file;
+    bytes_.assign(bytes);
+    document_ = IniDocument::Parse(bytes_);
+    cached_ = true;
+}
+
 const IniDocument* IniReader::Load(const std::filesystem::path& file) {
+    if (fixedFile_)
+        return file == *fixedFile_ ? &document_ : nullptr;
     // The check of every call: one stat of the path. Any write, replacement, removal or change
     // of rights shows in the identity (a change of rights moves the change time).
     struct stat st {};

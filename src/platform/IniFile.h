@@ -94,6 +94,9 @@ public:
                                  std::string_view key, int32_t defaultValue);
     // Whether the file can be read and holds a section of that name.
     bool HasSection(const std::filesystem::path& file, std::string_view section);
+    // From now on `file` has these bytes and never changes (a file inside a disc image): reads
+    // of it use them without looking at the file system.
+    void UseFixedBytes(const std::filesystem::path& file, std::string_view bytes);
 
 private:
     struct Identity {
@@ -109,6 +112,7 @@ private:
     const IniDocument* Load(const std::filesystem::path& file);
 
     bool cached_ = false;
+    std::optional<std::filesystem::path> fixedFile_;
     Identity identity_;
     int64_t verifiedAtNs_ = 0; // wall-clock time just before the kept bytes were read
     std::string bytes_;

@@ -203,6 +203,10 @@ int32_t CodeForPathError(int err) {
 
 } // namespace
 
+bool IsWebAddress(const std::string& file) {
+    return !UrlScheme(file).empty() || StartsWithWww(file);
+}
+
 int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::string& parameters,
                   const std::string& directory, int /*showCommand*/) {
     if (file.empty())

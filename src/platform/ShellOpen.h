@@ -33,3 +33,7 @@ inline constexpr int32_t kShellNoAssociation = 31;
 // browser) for it; 11 the program could not be started; 8 out of memory.
 int32_t ShellOpen(uintptr_t owner, const std::string& file, const std::string& parameters,
                   const std::string& directory, int showCommand);
+
+// Whether ShellOpen takes `file` for a web address (a URL scheme, or a name starting "www.")
+// when no file of that name lies in its folder.
+bool IsWebAddress(const std::string& file);

@@ -44,7 +44,7 @@ void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config
     for (const std::string& path : reachable) {
         if (std::find(missing.begin(), missing.end(), path) != missing.end())
             continue;
-        if (!CanLoadPicture(FindOnDisc(s, path)))
+        if (!CanLoadPicture(FindOnDisc(s, path), nullptr, s.Disc.get()))
             missing.push_back(path);
     }
 }
@@ -56,6 +56,7 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     s.AppFolder = disc.appFolder;
     if (s.AppFolder.empty() || s.AppFolder.back() != '/')
         s.AppFolder += '/';
+    s.Disc = disc.access ? disc.access : FolderDiscAccess(s.AppFolder);
 
     std::vector<std::string> missing;
     const auto load = [&](ImageControl* control, const std::string& rel) {
@@ -65,7 +66,7 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     };
     {
         const std::string path = DiscPath(s, "buttons\\backgrnd.gif");
-        if (!f.LoadBackground(FindOnDisc(s, path)))
+        if (!f.LoadBackground(FindOnDisc(s, path), s.Disc.get()))
             missing.push_back(path);
     }
     load(f.imgExitApp, "buttons\\btn_exit.gif");
@@ -76,7 +77,7 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     f.lblChapter->SetCaption("");
     f.BringOverlayToFront();
 
-    const StartupConfiguration config = LoadConfiguration(disc.iniPath, s, f.messages);
+    const StartupConfiguration config = LoadConfiguration(disc.iniPath, s, f.messages, *s.Disc);
 
     f.imgHelp->setVisible(s.ShowHelpButton);
     for (const PlacedSectionButton& placed : config.placedButtons) {

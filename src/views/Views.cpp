@@ -7,7 +7,6 @@
 #include "browse/SectionFolders.h"
 #include "controls/Geometry.h"
 #include "forms/frmMainForm.h"
-#include "platform/DiscBounds.h"
 #include "text/PathParts.h"
 
 namespace {
@@ -47,8 +46,8 @@ void ShowSection(frmMainForm& f, const std::string& id) {
     // The section folder is read once: its sub-folders become chapters, or else its files are
     // listed.
     const std::string folder = GetSectionFolder(s);
-    const DiscBounds disc = FindDiscBounds(s.AppFolder);
-    const bool readable = f.dirDirList.SetFolder(folder, &disc);
+    const auto disc = DiscOf(s);
+    const bool readable = f.dirDirList.SetFolder(folder, disc.get());
     if (!readable)
         WarnUnreadableFolder(f, folder, f.dirDirList.Error());
 

@@ -82,7 +82,7 @@ TEST_F(ImageCacheTest, ReplacesWhatIsNotItsOwnAndNeverFollowsALink) {
 
 TEST_F(ImageCacheTest, ExtractsTheHelpFolderSoItsLinksWork) {
     std::string error;
-    const auto help = ExtractFolder(*image, Id("help"), cache, error);
+    const auto help = ExtractFolder(*image, Id("help"), true, cache, error);
     ASSERT_TRUE(help) << error;
     EXPECT_EQ(*help, ImageFolder() / "Help");
     EXPECT_EQ(ReadFileBytes(*help / "page2.html"), "page two");
@@ -92,7 +92,7 @@ TEST_F(ImageCacheTest, ExtractsTheHelpFolderSoItsLinksWork) {
     EXPECT_FALSE(std::filesystem::exists(*help / "out.html"));
 
     // The root folder: its own files, not the whole disc.
-    const auto root = ExtractFolder(*image, ImageIndex::kRoot, cache, error);
+    const auto root = ExtractFolder(*image, ImageIndex::kRoot, false, cache, error);
     ASSERT_TRUE(root) << error;
     EXPECT_EQ(ReadFileBytes(*root / "readme.txt"), "read me");
     EXPECT_FALSE(std::filesystem::exists(*root / "Slides/Chapter 1/Lecture.ppt"));
