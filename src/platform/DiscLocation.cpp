@@ -103,6 +103,15 @@ DiscLocation InFolder(const std::filesystem::path& folder, const std::filesystem
     return DiscLocation{FolderText(folder), file};
 }
 
+// Whether the file's name says disc image (".iso" in any letter case): such a file is never
+// taken for a disc's launcher, so that a broken image is told as one.
+bool NamedAsImage(const std::filesystem::path& file) {
+    std::string ext = file.extension().native();
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".iso";
+}
+
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -211,7 +220,7 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                                       "\" does not exist or cannot be reached."};
         given = *resolved;
     }
-    if (S_ISREG(st.st_mode) && HasIsoSignature(given))
+    if (S_ISREG(st.st_mode) && (HasIsoSignature(given) || NamedAsImage(given)))
         return LocateDiscInImage(given, ownName);
     if (!S_ISDIR(st.st_mode)) {
         const std::filesystem::path folder = given.parent_path();

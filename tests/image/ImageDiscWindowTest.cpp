@@ -1,0 +1,207 @@
+// The main window on a disc image: the same start-up, sections, chapters and files as on the
+// same disc as a folder, and a Save that copies the same bytes out of the image.
+#include "actions/CopySelectedFiles.h"
+#include "image/ImageFixture.h"
+#include "platform/DiscAccess.h"
+#include "platform/DiscLocation.h"
+#include "platform/ImageCache.h"
+#include "support/TempDir.h"
+#include "support/TestDisc.h"
+#include "views/ButtonDispatch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kRockRidgeAndJoliet = {"-rockridge", "on", "-joliet", "on"};
+
+struct Window {
+    AppState state;
+    ScriptedMessageBoxService messages;
+    ScriptedModalRunner modals;
+    std::unique_ptr<frmMainForm> form;
+
+    void Start(const DiscPaths& paths) {
+        form = CreateMainForm(state, messages, paths);
+        form->modals = &modals;
+    }
+    void Click(ImageControl* button) {
+        button->onMouseMove();
+        DispatchButtonClick(*form);
+    }
+};
+
+// The disc of `location` as start-up gets it, with the image's files extracted into cache.
+DiscPaths PathsOf(const DiscLocation& location, const fs::path& cache) {
+    DiscPaths paths(location.appFolder, location.configFile.string());
+    if (location.image)
+        paths.access = ImageDiscAccess(location.image, location.innerFolder, ResourceCache{cache});
+    return paths;
+}
+
+DiscLocation Locate(const fs::path& disc) {
+    const DiscLocationResult found = LocateDiscInImage(disc, "QV_Resources");
+    EXPECT_TRUE(found.location) << found.error;
+    return found.location ? *found.location : DiscLocation();
+}
+
+std::string Names(const FileListControl& list) {
+    std::string out;
+    for (int i = 0; i < list.Count(); ++i)
+        out += std::string(list.Name(i)) + "|";
+    return out;
+}
+
+std::string Items(const DropDownList& list) {
+    std::string out;
+    for (int i = 0; i < list.Count(); ++i)
+        out += list.Text(i) + "|";
+    return out;
+}
+
+// Everything a user sees of the disc, as text: the boxes of start-up, the shown buttons and
+// captions, and for every section its chapters, their parts and every file list.
+std::string WhatTheUserSees(Window& w) {
+    frmMainForm& f = *w.form;
+    std::string seen;
+    for (const MessageBoxRequest& box : w.messages.shown)
+        seen += "box " + box.title + ": " + box.text + "\n";
+    seen += "book " + f.lblBookName->Caption() + "\n";
+    seen += "help " + std::to_string(f.imgHelp->isVisibleTo(&f)) + "\n";
+    for (size_t n = 0; n < AppState::kSections; ++n) {
+        ImageControl* button = f.imgOka[n];
+        if (!button->isVisibleTo(&f))
+            continue;
+        seen += "section " + std::to_string(n) + " picture " +
+                std::to_string(button->HasPicture()) + "\n";
+        w.Click(button);
+        seen += "  heading " + f.lblSubHeading->Caption() + "\n";
+        seen += "  files " + Names(*f.flbFileList) + "\n";
+        if (!f.cmbChapterSelect->isVisibleTo(&f))
+            continue;
+        seen += "  chapters " + Items(*f.cmbChapterSelect) + "\n";
+        for (int c = 0; c < f.cmbChapterSelect->Count(); ++c) {
+            f.cmbChapterSelect->SetSelectedIndex(c);
+            seen += "  chapter " + f.cmbChapterSelect->Text(c) + " files " + Names(*f.flbFileList) +
+                    "\n";
+            if (!f.cmbSecondDropDown->isVisibleTo(&f))
+                continue;
+            seen += "    parts " + Items(*f.cmbSecondDropDown) + "\n";
+            for (int p = 0; p < f.cmbSecondDropDown->Count(); ++p) {
+                f.cmbSecondDropDown->SetSelectedIndex(p);
+                seen += "    part " + std::to_string(p) + " files " + Names(*f.flbFileList) + "\n";
+            }
+        }
+    }
+    return seen;
+}
+
+class ImageDiscWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iso = dir / "sample disc.iso";
+        MakeIso(SampleDiscFolder(), iso, kRockRidgeAndJoliet);
+    }
+    TempDir dir;
+    fs::path iso;
+};
+
+TEST_F(ImageDiscWindow, ShowsTheSameDiscAsTheFolder) {
+    const DiscLocationResult folder = LocateDiscInRoot(SampleDiscFolder(), "QV_Resources");
+    ASSERT_TRUE(folder.location);
+    Window onFolder;
+    onFolder.Start(PathsOf(*folder.location, dir / "cache"));
+    Window onImage;
+    onImage.Start(PathsOf(Locate(iso), dir / "cache"));
+
+    const std::string expected = WhatTheUserSees(onFolder);
+    EXPECT_NE(expected.find("chapter Chapter 01"), std::string::npos) << expected;
+    EXPECT_EQ(WhatTheUserSees(onImage), expected);
+    // Reading the disc wrote nothing.
+    EXPECT_FALSE(fs::exists(dir / "cache"));
+}
+
+TEST_F(ImageDiscWindow, SaveCopiesTheBytesOutOfTheImage) {
+    Window w;
+    w.Start(PathsOf(Locate(iso), dir / "cache"));
+    frmMainForm& f = *w.form;
+    w.Click(f.imgOka[4]); // Labs: files, no chapters
+    ASSERT_GT(f.flbFileList->Count(), 2);
+    for (int i = 0; i < f.flbFileList->Count(); ++i)
+        f.flbFileList->SetSelected(i, true);
+    const fs::path dest = dir.mkdir("dest");
+    CopySelectedFiles(f, dest.native(), &f);
+
+    EXPECT_TRUE(w.messages.shown.empty());
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (int i = 0; i < f.flbFileList->Count(); ++i) {
+        const std::string name(f.flbFileList->Name(i));
+        SCOPED_TRACE(name);
+        const fs::path source = SampleDiscFolder() / "Labs" / name;
+        EXPECT_EQ(ReadFileBytes(dest / name), ReadFileBytes(source));
+        struct stat copied {
+        }, original{};
+        ASSERT_EQ(stat((dest / name).c_str(), &copied), 0);
+        ASSERT_EQ(stat(source.c_str(), &original), 0);
+        EXPECT_EQ(copied.st_mode & 07777, 0666 & ~mask);
+        EXPECT_EQ(copied.st_mtim.tv_sec, original.st_mtim.tv_sec);
+    }
+    EXPECT_FALSE(fs::exists(dir / "cache")); // copied straight from the image
+}
+
+// Names as the image gives them: Joliet names with blanks, long Rock Ridge names whose bytes
+// are not UTF-8, and 8.3 names that the .ini writes in other letter cases.
+TEST_F(ImageDiscWindow, FindsSectionsByEveryKindOfName) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::string folder; // as the .ini names it
+        std::string onDisc; // as the tree has it
+        std::string file;   // in the tree
+        std::string listed; // as the file list shows it
+    };
+    const Case cases[] = {
+        {"Joliet names with blanks",
+         {"-rockridge", "off", "-joliet", "on"},
+         "lab notes\\week one",
+         "Lab Notes/Week One",
+         "Read me first.txt",
+         "Read me first.txt"},
+        {"long Rock Ridge names, not UTF-8",
+         {"-rockridge", "on", "-joliet", "off"},
+         "HANDOUTS",
+         "Handouts",
+         "A very long name of a lecture handout that no 8.3 name can hold \xe9t\xe9.pdf",
+         "A very long name of a lecture handout that no 8.3 name can hold \xe9t\xe9.pdf"},
+        {"8.3 names only",
+         {"-rockridge", "off", "-joliet", "off"},
+         "notes\\week1",
+         "NOTES/WEEK1",
+         "CH1.PDF",
+         "CH1.PDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tree;
+        fs::copy(SampleDiscFolder() / "buttons", tree / "buttons", fs::copy_options::recursive);
+        tree.write("QV_RESOURCES.INI",
+                   "[INIT]\r\nBook=B\r\nShow_Oka0=1\r\nOka0_Image=manual.gif\r\n"
+                   "Oka0_Abbreviation=A\r\nOka0_Folder=" +
+                       c.folder + "\r\nOka0_Heading=H\r\n");
+        tree.write(c.onDisc + "/" + c.file, "data of " + c.file);
+        const fs::path image = dir / "names.iso";
+        fs::remove(image);
+        MakeIso(tree.path(), image, c.settings);
+        Window w;
+        w.Start(PathsOf(Locate(image), dir / "cache"));
+        ASSERT_TRUE(w.form->imgOka[0]->HasPicture());
+        w.Click(w.form->imgOka[0]);
+        EXPECT_EQ(Names(*w.form->flbFileList), c.listed + "|");
+    }
+}
+
+} // namespace
