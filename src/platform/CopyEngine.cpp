@@ -220,6 +220,10 @@ int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
             if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
                 return err;
         }
+        // A large file's data starts on its way to the disk while the rest is copied, so that
+        // the flush at the end has less left to do (a hint only; measured by bench_image).
+        if (size > piece_)
+            (void)sync_file_range(dst, static_cast<off_t>(done), n, SYNC_FILE_RANGE_WRITE);
         done += static_cast<uint64_t>(n);
         allBytes = startAll + done;
         observer_.BytesDone(done, allBytes);
