@@ -25,7 +25,7 @@ bool FolderDisc::ListAll(std::string_view folder, FolderEntries& entries,
     return ListFolder(Native(folder), &disc, entries, error);
 }
 
-bool FolderDisc::List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
+bool DiscSource::List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
                       std::string& error) const {
     FolderEntries entries;
     names.clear();

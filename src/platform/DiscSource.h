@@ -18,8 +18,8 @@ public:
     // The ordinary files (or the folders) of `folder`, as ListFolder gives them: hidden names
     // left out, links counted as what they lead to, sorted by NameLess. False with the reason
     // when the folder cannot be read.
-    virtual bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
-                      std::string& error) const = 0;
+    bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
+              std::string& error) const;
     // Both kinds of `folder` in one pass, by the same rules.
     virtual bool ListAll(std::string_view folder, FolderEntries& entries,
                          std::string& error) const = 0;
@@ -41,8 +41,6 @@ public:
 class FolderDisc : public DiscSource {
 public:
     explicit FolderDisc(std::filesystem::path root) : root_(std::move(root)) {}
-    bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
-              std::string& error) const override;
     bool ListAll(std::string_view folder, FolderEntries& entries,
                  std::string& error) const override;
     bool Exists(std::string_view path) const override;

@@ -13,31 +13,6 @@ namespace {
 
 constexpr std::size_t kHeadBytes = 16;
 
-// The entry at `relative`, every component exact and every link followed; ".." never leads
-// above the root.
-std::optional<std::uint32_t> ExactEntry(const ImageIndex& index, std::string_view relative) {
-    std::optional<std::uint32_t> at = ImageIndex::kRoot;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t end = relative.find_first_of("\\/", start);
-        if (end == std::string_view::npos)
-            end = relative.size();
-        const std::string_view part = relative.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
-        if (index.At(*at).kind != ImageEntryKind::Folder)
-            return std::nullopt;
-        at = part == ".." ? index.At(*at).parent : index.Child(*at, part);
-        if (!at)
-            return std::nullopt;
-        at = index.Resolve(*at);
-        if (!at)
-            return std::nullopt;
-    }
-    return at;
-}
-
 // The name the path ends with (a link's own name).
 std::string LastName(std::string_view relative) {
     const std::size_t sep = relative.find_last_of("\\/");
@@ -68,7 +43,7 @@ std::optional<std::string> ReadHead(int fd, std::uint64_t offset, std::uint64_t 
 bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
                          const ResourceCache& cache, CopySourceData& data, int& err) {
     const ImageIndex& index = image.Index();
-    const auto id = ExactEntry(index, relative);
+    const auto id = index.FindExact(relative);
     if (!id) {
         err = ENOENT;
         return false;

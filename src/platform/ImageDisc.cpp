@@ -24,25 +24,6 @@ bool EndsWithSeparator(std::string_view path) {
     return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
 
-// The entry at `path`, every component exact and every link followed, as the file system finds
-// it; ".." never leads above the root.
-std::optional<std::uint32_t> ExactEntry(const ImageIndex& index, std::string_view path) {
-    std::optional<std::uint32_t> at = ImageIndex::kRoot;
-    for (const std::string_view part : Components(path)) {
-        if (part == ".")
-            continue;
-        if (index.At(*at).kind != ImageEntryKind::Folder)
-            return std::nullopt;
-        at = part == ".." ? index.At(*at).parent : index.Child(*at, part);
-        if (!at)
-            return std::nullopt;
-        at = index.Resolve(*at);
-        if (!at)
-            return std::nullopt;
-    }
-    return at;
-}
-
 // Reads at most maxBytes of file entry `id`.
 std::optional<std::string> ReadPrefix(const DiscImage& image, std::uint32_t id,
                                       std::size_t maxBytes, std::string& error) {
@@ -62,31 +43,7 @@ std::optional<std::string> ReadPrefix(const DiscImage& image, std::uint32_t id,
 } // namespace
 
 std::optional<std::uint32_t> ImageDisc::Exact(std::string_view path) const {
-    return ExactEntry(image_->Index(), path);
-}
-
-bool ImageDisc::List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
-                     std::string& error) const {
-    names.clear();
-    const ImageIndex& index = image_->Index();
-    const auto at = Exact(folder);
-    if (!at || index.At(*at).kind != ImageEntryKind::Folder) {
-        error = std::strerror(at ? ENOTDIR : ENOENT);
-        return false;
-    }
-    const ImageEntry& f = index.At(*at);
-    const ImageEntryKind wanted =
-        kind == EntryKind::Files ? ImageEntryKind::File : ImageEntryKind::Folder;
-    for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
-        const std::string_view name = index.Name(c);
-        if (name.front() == '.')
-            continue;
-        const auto to = index.Resolve(c);
-        if (to && index.At(*to).kind == wanted)
-            names.emplace_back(name);
-    }
-    std::sort(names.begin(), names.end(), NameLess);
-    return true;
+    return image_->Index().FindExact(path);
 }
 
 bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::string& error) const {
@@ -180,7 +137,7 @@ std::optional<std::filesystem::path> ImageDisc::RealPath(std::string_view path,
 std::vector<DiscRootEntry> ImageRootView::List(const std::string& folder) const {
     std::vector<DiscRootEntry> entries;
     const ImageIndex& index = image_->Index();
-    const auto at = ExactEntry(index, folder);
+    const auto at = index.FindExact(folder);
     if (!at || index.At(*at).kind != ImageEntryKind::Folder)
         return entries;
     const ImageEntry& f = index.At(*at);
@@ -199,7 +156,7 @@ std::vector<DiscRootEntry> ImageRootView::List(const std::string& folder) const 
 
 std::optional<std::string> ImageRootView::Read(const std::string& file,
                                                std::size_t maxBytes) const {
-    const auto at = ExactEntry(image_->Index(), file);
+    const auto at = image_->Index().FindExact(file);
     if (!at || image_->Index().At(*at).kind != ImageEntryKind::File)
         return std::nullopt;
     std::string error;

@@ -13,8 +13,6 @@ class ImageDisc : public DiscSource {
 public:
     ImageDisc(std::shared_ptr<const DiscImage> image, ResourceCache cache)
         : image_(std::move(image)), cache_(std::move(cache)) {}
-    bool List(std::string_view folder, EntryKind kind, std::vector<std::string>& names,
-              std::string& error) const override;
     bool ListAll(std::string_view folder, FolderEntries& entries,
                  std::string& error) const override;
     bool Exists(std::string_view path) const override;

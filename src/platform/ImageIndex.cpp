@@ -133,6 +133,29 @@ std::optional<std::uint32_t> ImageIndex::Resolve(std::uint32_t id) const {
     return ResolveWithin(*this, id, hops);
 }
 
+std::optional<std::uint32_t> ImageIndex::FindExact(std::string_view relative) const {
+    std::optional<std::uint32_t> at = ImageIndex::kRoot;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string_view part = relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (At(*at).kind != ImageEntryKind::Folder)
+            return std::nullopt;
+        at = part == ".." ? At(*at).parent : Child(*at, part);
+        if (!at)
+            return std::nullopt;
+        at = Resolve(*at);
+        if (!at)
+            return std::nullopt;
+    }
+    return at;
+}
+
 std::optional<std::uint32_t> ImageIndex::Find(std::string_view relative) const {
     std::uint32_t at = kRoot;
     for (const std::string_view part : Split(relative, "\\/")) {

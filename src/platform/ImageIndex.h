@@ -59,6 +59,9 @@ public:
     // are skipped, ".." goes up but never above the root): each component exactly, else
     // without regard to letter case; links on the way are followed, the last one is not.
     std::optional<std::uint32_t> Find(std::string_view relative) const;
+    // The entry at `relative` as the file system finds it: every component exact and every
+    // link followed, the last one too; ".." never leads above the root.
+    std::optional<std::uint32_t> FindExact(std::string_view relative) const;
 
     // Bytes held by the index (records and names, with the room reserved for them).
     std::size_t MemoryBytes() const;
