@@ -1,5 +1,7 @@
 #include "platform/CopyEngine.h"
 
+#include "platform/FileDescriptor.h"
+
 #include "platform/CopyTempFile.h"
 #include "platform/ProgramType.h"
 
@@ -18,28 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Outcome { Copied, NotCopied, Cancelled };
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now and returns the result of close (0 or an errno value).
-    int Close() {
-        int err = 0;
-        if (fd_ >= 0 && close(fd_) != 0)
-            err = errno;
-        fd_ = -1;
-        return err;
-    }
-    void Reset() { (void)Close(); }
-
-private:
-    int fd_;
-};
 
 bool KernelCopyUnsupported(int err) {
     return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF ||
@@ -242,7 +222,8 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         reason = std::strerror(err);
         return Outcome::NotCopied;
     }
-    Fd file(range ? -1 : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor file(range ? -1
+                              : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat ss {};
     if (!range) {
         if (file.get() < 0 || fstat(file.get(), &ss) != 0) {
@@ -344,7 +325,7 @@ Outcome Copier::CopyOne(const fs::path& source) {
         CopySourceData range;
         int err = 0;
         const bool ranged = openSource_ && openSource_(source, range, err);
-        const Fd owned(ranged ? range.fd : -1);
+        const FileDescriptor owned(ranged ? range.fd : -1);
         if (ranged && range.fd < 0)
             reason = std::strerror(EBADF);
         else if (!ranged && err != 0)

@@ -1,5 +1,7 @@
 #include "platform/DiscLocation.h"
 
+#include "platform/FileDescriptor.h"
+
 #include "platform/DiscAccess.h"
 #include "platform/DiscImage.h"
 #include "platform/DiscPath.h"
@@ -31,26 +33,6 @@ std::filesystem::path AbsoluteFolderPath(const std::filesystem::path& p) {
         abs = abs.parent_path(); // "D/" -> "D"
     return abs;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // The real absolute path of a path that the system refuses whole as too long: walked one
 // component at a time from an opened folder, then read back from the opened result. nullopt

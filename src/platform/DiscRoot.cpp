@@ -1,5 +1,7 @@
 #include "platform/DiscRoot.h"
 
+#include "platform/FileDescriptor.h"
+
 #include "platform/CaseFold.h"
 #include "platform/IniFile.h"
 
@@ -152,21 +154,6 @@ void SearchInitSection(const DiscRootView& root, const std::vector<DiscRootEntry
     else if (withInit.size() > 1)
         search.initFiles = std::move(withInit);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 

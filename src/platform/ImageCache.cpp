@@ -1,5 +1,7 @@
 #include "platform/ImageCache.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,34 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    // Closes now, with the result of close().
-    int Close() {
-        const int r = close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    int fd_;
-};
 
 std::string SystemReason() {
     return std::strerror(errno);
@@ -71,7 +45,7 @@ bool RemoveTree(int parent, const char* name) {
     if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (S_ISDIR(st.st_mode)) {
-        Fd dir(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor dir(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (dir.ok())
             EmptyFolder(dir.get());
         return unlinkat(parent, name, AT_REMOVEDIR) == 0;
@@ -97,7 +71,8 @@ std::uint64_t FolderBytes(int dir) {
         if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            Fd sub(openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            FileDescriptor sub(
+                openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.ok())
                 total += FolderBytes(sub.get());
         } else {
@@ -110,23 +85,24 @@ std::uint64_t FolderBytes(int dir) {
 
 // Opens the folder `name` in `parent`, making it when missing; anything else of that name (a
 // link, a file) is removed first, so that the cache never leads out of itself.
-Fd OpenOrMakeFolder(int parent, const std::string& name, std::string& error) {
+FileDescriptor OpenOrMakeFolder(int parent, const std::string& name, std::string& error) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
             error = SystemReason();
-            return Fd();
+            return FileDescriptor();
         }
-        Fd dir(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor dir(
+            openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (dir.ok())
             return dir;
         if (errno != ELOOP && errno != ENOTDIR) {
             error = SystemReason();
-            return Fd();
+            return FileDescriptor();
         }
         RemoveTree(parent, name.c_str());
     }
     error = "The cache folder cannot be made.";
-    return Fd();
+    return FileDescriptor();
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -160,10 +136,10 @@ bool WriteCachedFile(int dir, const std::string& name, const DiscImage& image, s
             RemoveTree(dir, name.c_str());
     }
     std::string temp;
-    Fd out;
+    FileDescriptor out;
     for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
         temp = TempName();
-        out = Fd(
+        out = FileDescriptor(
             openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.ok() && errno != EEXIST) {
             error = SystemReason();
@@ -204,8 +180,8 @@ bool WriteCachedFile(int dir, const std::string& name, const DiscImage& image, s
 // The open folder of the image in the cache, marked as just used, and the folders of its path
 // down to `folder` (an entry of the image).
 struct CachePlace {
-    Fd root;
-    Fd folder;
+    FileDescriptor root;
+    FileDescriptor folder;
     std::filesystem::path path;
 };
 
@@ -213,12 +189,12 @@ bool OpenPlace(const DiscImage& image, std::uint32_t folder, const ResourceCache
                CachePlace& place, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(cache.root, ec);
-    place.root = Fd(open(cache.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    place.root = FileDescriptor(open(cache.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!place.root.ok()) {
         error = SystemReason();
         return false;
     }
-    Fd at = OpenOrMakeFolder(place.root.get(), image.ContentId(), error);
+    FileDescriptor at = OpenOrMakeFolder(place.root.get(), image.ContentId(), error);
     if (!at.ok())
         return false;
     futimens(at.get(), nullptr); // the image was used now
@@ -228,7 +204,7 @@ bool OpenPlace(const DiscImage& image, std::uint32_t folder, const ResourceCache
         chain.push_back(f);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const std::string name(image.Index().Name(*it));
-        Fd next = OpenOrMakeFolder(at.get(), name, error);
+        FileDescriptor next = OpenOrMakeFolder(at.get(), name, error);
         if (!next.ok())
             return false;
         at = std::move(next);
@@ -263,7 +239,8 @@ void Trim(int root, const std::string& keep, std::uint64_t limit) {
             continue;
         std::uint64_t bytes = static_cast<std::uint64_t>(st.st_size);
         if (S_ISDIR(st.st_mode)) {
-            Fd sub(openat(root, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            FileDescriptor sub(
+                openat(root, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             bytes = sub.ok() ? FolderBytes(sub.get()) : 0;
         }
         total += bytes;
@@ -334,7 +311,7 @@ bool ExtractInto(const DiscImage& image, std::uint32_t folder, int dir, bool wit
         if (index.At(c).kind == ImageEntryKind::Folder) {
             if (!withSubfolders)
                 continue;
-            Fd sub = OpenOrMakeFolder(dir, name, error);
+            FileDescriptor sub = OpenOrMakeFolder(dir, name, error);
             if (!sub.ok() || !ExtractInto(image, c, sub.get(), true, error))
                 return false;
             continue;

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include "platform/CaseFold.h"
 
 #include <algorithm>
@@ -198,21 +200,6 @@ bool ReadAll(int fd, std::size_t expected, std::string& out) {
     out.resize(got);
     return true;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/ProgramType.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <gio/gio.h>
 
 #include <fcntl.h>
@@ -62,25 +64,17 @@ bool HeadIsProgram(std::string_view head) {
                                                       "ELF");
 }
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 // A regular file we may execute whose first bytes are an ELF header or "#!".
 bool ContentIsProgram(const std::string& path) {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is then refused as not regular.
-    FdCloser fd{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (fd.fd < 0)
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
         return false;
     struct stat st;
-    if (fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
         return false;
     char head[4] = {};
-    const ssize_t n = pread(fd.fd, head, sizeof head, 0);
+    const ssize_t n = pread(fd.get(), head, sizeof head, 0);
     return n > 0 && HeadIsProgram(std::string_view(head, static_cast<size_t>(n)));
 }
 

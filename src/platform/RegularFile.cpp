@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,31 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Closes the descriptor when the read ends, whichever way.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-} // namespace
-
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
                      std::string& error) {
     bytes.clear();
     error.clear();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) {
+    if (::fstat(file.get(), &st) != 0) {
         error = std::strerror(errno);
         return false;
     }
@@ -55,7 +44,7 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
             }
             bytes.resize(std::min(maxBytes + 1, got + 65536));
         }
-        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,5 +1,7 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/FileDescriptor.h"
+
 #include "platform/DiscPath.h"
 #include "platform/ProgramType.h"
 
@@ -26,13 +28,6 @@ struct GFreeDeleter {
 };
 struct GErrorDeleter {
     void operator()(GError* e) const { g_error_free(e); }
-};
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0)
-            close(fd);
-    }
 };
 template <class T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
@@ -258,13 +253,13 @@ int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::strin
         return CodeForPathError(errno);
     // Decide readability by trying, so that every reason (permissions, ACLs, security modules)
     // counts. O_NONBLOCK keeps a FIFO from blocking here.
-    FdCloser fd{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (fd.fd < 0)
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
         return CodeForPathError(errno);
 
     // The name decides first: only a file named as a program, executable by us and with
     // program content starts directly; a link is named by its own name, the rest is its target.
     if (StartsAsProgram(path))
         return RunNative(path, parameters);
-    return OpenDocument(path, folderGiven ? base.string() : std::string(), fd.fd);
+    return OpenDocument(path, folderGiven ? base.string() : std::string(), fd.get());
 }
