@@ -69,7 +69,7 @@ public:
           rng_(std::random_device{}()), unnamed_(options.unnamedTempFiles) {}
     ~Copier() {
         if (dir_ >= 0)
-            (void)close(dir_); // opened for reading only
+            (void)close(dir_); // opened for reading, or by its path only
     }
     Copier(const Copier&) = delete;
     Copier& operator=(const Copier&) = delete;
@@ -104,12 +104,22 @@ private:
     bool unnamed_; // whether to try files without a name
     bool replaceAll_ = false;
     std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
+    bool pathOnly_ = false;          // dir_ is opened by its path only (O_PATH)
+    // For a folder opened by its path only, a file written into it: the flush of the file
+    // system at the end goes through it.
+    FileDescriptor onDestination_;
 };
 
 int Copier::OpenFolder() {
     if (dir_ >= 0)
         return 0;
     dir_ = open(dest_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_ < 0 && errno == EACCES) {
+        // A folder the user may write into but not read (a drop box) is reached by its path
+        // only: every step is relative to it all the same, and its leftovers cannot be listed.
+        dir_ = open(dest_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        pathOnly_ = dir_ >= 0;
+    }
     if (dir_ < 0)
         return errno;
     RemoveStaleCopyTempFiles(dir_, time(nullptr));
@@ -293,6 +303,11 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         // made durable all together at the end of the operation.
         if (replacing && fsync(tmp.fd()) != 0)
             err = errno;
+        if (err == 0 && pathOnly_ && !onDestination_.ok()) {
+            onDestination_.reset(fcntl(tmp.fd(), F_DUPFD_CLOEXEC, 0));
+            if (!onDestination_.ok())
+                err = errno;
+        }
     }
     if (err == 0 && observer_.CancelRequested())
         err = ECANCELED;
@@ -352,8 +367,11 @@ Outcome Copier::CopyOne(const fs::path& source) {
 Outcome Copier::MakeDurable(const fs::path& lastSource, bool ask) {
     // One flush of the destination's file system writes the data and the folder entries of all
     // new files at once, which costs far less than a flush of each small file.
+    const int onFileSystem = pathOnly_ ? onDestination_.get() : dir_;
+    if (onFileSystem < 0)
+        return Outcome::Copied; // nothing was written into a folder opened by its path only
     for (;;) {
-        if (syncfs(dir_) == 0)
+        if (syncfs(onFileSystem) == 0)
             return Outcome::Copied;
         const int err = errno;
         if (!ask)
