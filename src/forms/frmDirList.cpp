@@ -4,6 +4,7 @@
 #include "controls/FolderTree.h"
 #include "controls/Geometry.h"
 #include "controls/LabelControl.h"
+#include "forms/DialogButtons.h"
 #include "forms/frmSaveLoc.h"
 
 #include <QPushButton>
@@ -21,13 +22,7 @@ frmDirList::frmDirList(frmSaveLoc& ownerDialog)
     drvDriveBox = new DropDownList(this, "drvDriveBox", 8, 8, 281);
     drvDriveBox->resize(281, 21);
     dirDirList = new FolderTree(this, "dirDirList", 8, 40, 281, 276);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(312, 8, 81, 25);
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(312, 40, 81, 25);
+    MakeOkCancelButtons(*this, OKButton, CancelButton, onOKClick);
     lblSaveLocText = new LabelControl(this, "lblSaveLocText", 8, 320, 97, 17, "Save location:");
     lblSaveLocText->setFont(DesignFont("Arial", 9, true));
     lblSaveLocation = new LabelControl(this, "lblSaveLocation", 8, 336, 385, 17, "Label1");
@@ -36,11 +31,6 @@ frmDirList::frmDirList(frmSaveLoc& ownerDialog)
     setTabOrder(CancelButton, drvDriveBox);
     setTabOrder(drvDriveBox, dirDirList);
 
-    connect(OKButton, &QPushButton::clicked, this, [this] {
-        if (onOKClick)
-            onOKClick();
-    });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
     drvDriveBox->onClick = [this] {
         if (onDriveChange)
             onDriveChange();
