@@ -10,6 +10,7 @@
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "WindowTiming.h"
 #include "config/AppState.h"
 #include "platform/DirectoryListing.h"
 #include "platform/MessageBoxService.h"
@@ -37,18 +38,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 namespace {
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A disc whose only section keeps `files` files directly in its folder.
 fs::path MakeDisc(const fs::path& root, const fs::path& sample, int files) {
@@ -97,28 +89,6 @@ double TimeSelectAll(const fs::path& disc) {
     return Seconds(t0, t1);
 }
 
-// Notes when a widget has been painted.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-// Clicks the section's button and lets the window work until the file list has been painted.
-__attribute__((noinline)) void OpenUntilPainted(Window& w) {
-    PaintWatch watch;
-    w.form->flbFileList->viewport()->installEventFilter(&watch);
-    w.OpenSection();
-    while (!watch.painted)
-        QApplication::processEvents();
-}
-
 // From the click on the section's button in a shown window until the file list has been
 // painted with the section's files.
 double TimeOpenSection(const fs::path& disc, int files) {
@@ -126,7 +96,7 @@ double TimeOpenSection(const fs::path& disc, int files) {
     w.form->show();
     QApplication::processEvents();
     const auto t0 = Clock::now();
-    OpenUntilPainted(w);
+    OpenUntilPainted(*w.form);
     const auto t1 = Clock::now();
     if (w.form->flbFileList->Count() != files)
         std::fprintf(stderr, "the section lists %d files, not %d\n", w.form->flbFileList->Count(),
@@ -217,33 +187,6 @@ int ChildPeakMemory(int argc, char** argv, const char* disc) {
     return 0;
 }
 
-double RunChild(const char* self, const char* mode, const std::string& disc, std::string* out) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
-        return -1;
-    const auto t0 = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        close(pipefd[0]);
-        execl(self, self, mode, disc.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipefd[1]);
-    char buf[256];
-    ssize_t n;
-    std::string text;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = Seconds(t0, Clock::now());
-    if (out)
-        *out = text;
-    return s;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -302,8 +245,8 @@ int main(int argc, char** argv) {
     std::vector<double> launcher, minimal;
     const std::string sampleDisc = fs::absolute(sample).string();
     for (int r = 0; r < 7; ++r) {
-        minimal.push_back(RunChild(argv[0], "--child-minimal", sampleDisc, nullptr));
-        launcher.push_back(RunChild(argv[0], "--child-launcher", sampleDisc, nullptr));
+        minimal.push_back(RunChild(argv[0], {"--child-minimal", sampleDisc}, nullptr));
+        launcher.push_back(RunChild(argv[0], {"--child-launcher", sampleDisc}, nullptr));
     }
     const double la = Median(launcher), mi = Median(minimal);
     std::printf("\nStart-up to the first shown frame, sample disc (median of 7 processes)\n");
@@ -313,7 +256,7 @@ int main(int argc, char** argv) {
     std::printf("  ratio:               %8.2f   (aim: at most 1.5)\n", la / mi);
 
     std::string kb;
-    RunChild(argv[0], "--child-memory", disc100k.string(), &kb);
+    RunChild(argv[0], {"--child-memory", disc100k.string()}, &kb);
     std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB   (goal: under 40)\n",
                 std::atof(kb.c_str()) / 1024.0);
 

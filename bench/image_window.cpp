@@ -1,0 +1,252 @@
+// Benchmarks of the launcher window on a disc image against the same disc as a folder, measured
+// side by side in one run: the sample disc with a first section of 10,000 small files, once as a
+// folder and once as an image made with xorriso.
+//   (a) start-up, in a fresh process each time: from the moment the argument is known
+//       (LocateDisc, which for the image opens and indexes it) until the main window's first
+//       frame has been painted;
+//   (b) opening the section of 10,000 files in the shown window until its list is painted.
+// Runs alternate between image and folder (each first as often as second); medians are printed.
+//
+//   bench_image_window [SAMPLE_DISC_FOLDER]
+//   bench_image_window --profile-open image|folder [SAMPLE_DISC_FOLDER]
+//       opens the section once (after one warm-up open), for a profiler:
+//       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_image_window ...
+//   bench_image_window --child-start DISC CACHE_FOLDER
+//       one start-up on DISC (folder or image); prints its time in seconds. Under callgrind it
+//       profiles a start-up.
+//
+// Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "WindowTiming.h"
+#include "config/AppState.h"
+#include "platform/DiscAccess.h"
+#include "platform/DiscLocation.h"
+#include "platform/ImageCache.h"
+#include "platform/MessageBoxService.h"
+#include "startup/MainWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "bench_image_window: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void Run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        Die("cannot start " + argv[0] + ": " + std::strerror(started));
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Die(argv[0] + " failed");
+}
+
+// The sample disc with its first section moved to a folder "Big" of `kFiles` small files.
+fs::path MakeDisc(const fs::path& root, const fs::path& sample) {
+    const fs::path disc = root / "disc";
+    fs::copy(sample, disc, fs::copy_options::recursive);
+    const fs::path ini = disc / "QV_Resources.ini";
+    std::string text;
+    {
+        std::ifstream in(ini, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string from = "Oka0_Folder=Manual", to = "Oka0_Folder=Big";
+    const auto at = text.find(from);
+    if (at == std::string::npos)
+        Die("the sample disc's first section is not Manual");
+    text.replace(at, from.size(), to);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+
+    fs::create_directories(disc / "Big");
+    char name[64];
+    const std::string body(100, 'x');
+    for (int i = 0; i < kFiles; ++i) {
+        std::snprintf(name, sizeof name, "document %06d.pdf", (i * 7919) % kFiles);
+        const int fd = ::open((disc / "Big" / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0 || write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
+            Die(std::string("cannot write a file of the disc: ") + std::strerror(errno));
+        ::close(fd);
+    }
+    return disc;
+}
+
+// Reads the whole file once, so that every run finds it in the page cache.
+void Warm(const fs::path& p) {
+    std::vector<char> buf(std::size_t{1} << 20);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Die("cannot read " + p.native());
+    while (read(fd, buf.data(), buf.size()) > 0) {
+    }
+    ::close(fd);
+}
+
+// The launcher's own name decides which .ini a disc root offers first.
+const fs::path kExecutable = "/QV_Resources";
+
+// The window on the disc found for `argument`, as the program makes it.
+struct Window {
+    AppState state;
+    ScriptedMessageBoxService messages;
+    std::unique_ptr<frmMainForm> form;
+    Window(const fs::path& argument, const ResourceCache& cache) {
+        const DiscLocationResult found = LocateDisc(kExecutable, argument);
+        if (!found.location)
+            Die(argument.native() + ": " + found.error);
+        const DiscLocation& at = *found.location;
+        DiscPaths disc(at.appFolder, at.configFile.string());
+        if (at.image)
+            disc.access = ImageDiscAccess(at.image, at.innerFolder, cache);
+        form = CreateMainForm(state, messages, disc);
+    }
+};
+
+// One start-up: prints the seconds from the known argument to the first painted frame.
+int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& cacheRoot) {
+    QApplication app(argc, argv);
+    const auto t0 = BenchClock::now();
+    ResourceCache cache;
+    cache.root = cacheRoot;
+    Window w(argument, cache);
+    w.form->show();
+    QTimer::singleShot(0, &app, [&] {
+        w.form->repaint();
+        std::printf("%.9f\n", Seconds(t0, BenchClock::now()));
+        app.quit();
+    });
+    return app.exec();
+}
+
+double TimeStart(const char* self, const fs::path& disc, const fs::path& cache) {
+    std::string out;
+    if (RunChild(self, {"--child-start", disc.string(), cache.string()}, &out) < 0 || out.empty())
+        Die("a start-up on " + disc.native() + " failed");
+    return std::atof(out.c_str());
+}
+
+// From the click on the section's button in a shown window until its list is painted.
+double TimeOpenSection(const fs::path& disc, const ResourceCache& cache) {
+    Window w(disc, cache);
+    w.form->show();
+    QApplication::processEvents();
+    const auto t0 = BenchClock::now();
+    OpenUntilPainted(*w.form);
+    const auto t1 = BenchClock::now();
+    if (w.form->flbFileList->Count() != kFiles)
+        std::fprintf(stderr, "the section on %s lists %d files, not %d\n", disc.c_str(),
+                     w.form->flbFileList->Count(), kFiles);
+    return Seconds(t0, t1);
+}
+
+void PrintComparison(const char* title, int rounds, double image, double folder, double goal) {
+    std::printf("\n%s (median of %d)\n", title, rounds);
+    std::printf("  image:   %8.2f ms\n", image * 1e3);
+    std::printf("  folder:  %8.2f ms   (the same disc as a folder)\n", folder * 1e3);
+    std::printf("  ratio:   %8.2f   (goal: at most %.1f)\n", image / folder, goal);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 4 && std::strcmp(argv[1], "--child-start") == 0)
+        return ChildStart(1, argv, argv[2], argv[3]);
+
+    const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
+    const int argSample = profile ? 3 : 1;
+    const fs::path sample = argc > argSample ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
+    char tmpl[] = "/tmp/qvbench-image-XXXXXX";
+    if (!mkdtemp(tmpl))
+        Die("cannot make a temporary folder");
+    const fs::path root = tmpl;
+    std::printf("preparing the sample disc with a section of 10,000 files, as a folder and as an "
+                "image, in %s ...\n",
+                root.c_str());
+    std::fflush(stdout);
+    const fs::path folder = MakeDisc(root, sample);
+    const fs::path image = root / "disc.iso";
+    Run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", image.native(), folder.native()});
+    Warm(image);
+    ResourceCache cache;
+    cache.root = root / "cache";
+
+    if (profile) {
+        const fs::path disc = std::strcmp(argv[2], "image") == 0 ? image : folder;
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        TimeOpenSection(disc, cache);
+        std::printf("open section of %d files from the %s: %.3f ms\n", kFiles, argv[2],
+                    TimeOpenSection(disc, cache) * 1e3);
+    } else {
+        // One start-up each way first, to warm the page cache and the program's own pages.
+        TimeStart(argv[0], image, cache.root);
+        TimeStart(argv[0], folder, cache.root);
+        constexpr int kStarts = 10;
+        std::vector<double> imageStart, folderStart;
+        for (int r = 0; r < kStarts; ++r) {
+            if (r % 2 == 0) {
+                imageStart.push_back(TimeStart(argv[0], image, cache.root));
+                folderStart.push_back(TimeStart(argv[0], folder, cache.root));
+            } else {
+                folderStart.push_back(TimeStart(argv[0], folder, cache.root));
+                imageStart.push_back(TimeStart(argv[0], image, cache.root));
+            }
+        }
+        PrintComparison("Start-up on a disc of 10,000 files, from the argument to the first "
+                        "painted frame, a fresh process each",
+                        kStarts, Median(imageStart), Median(folderStart), 1.3);
+
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        TimeOpenSection(image, cache);
+        TimeOpenSection(folder, cache);
+        constexpr int kOpens = 10;
+        std::vector<double> imageOpen, folderOpen;
+        for (int r = 0; r < kOpens; ++r) {
+            if (r % 2 == 0) {
+                imageOpen.push_back(TimeOpenSection(image, cache));
+                folderOpen.push_back(TimeOpenSection(folder, cache));
+            } else {
+                folderOpen.push_back(TimeOpenSection(folder, cache));
+                imageOpen.push_back(TimeOpenSection(image, cache));
+            }
+        }
+        PrintComparison("Opening a section of 10,000 files in the shown window until painted",
+                        kOpens, Median(imageOpen), Median(folderOpen), 1.5);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}
