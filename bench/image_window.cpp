@@ -1,9 +1,10 @@
 // Benchmarks of the launcher window on a disc image against the same disc as a folder, measured
 // side by side in one run: the sample disc with a first section of 10,000 small files, once as a
 // folder and once as an image made with xorriso.
-//   (a) start-up, in a fresh process each time: from the moment the argument is known
-//       (LocateDisc, which for the image opens and indexes it) until the main window's first
-//       frame has been painted;
+//   (a) start-up, in a fresh process each time, until the main window's first frame has been
+//       painted: from the start of the process (what the user waits for), and from the moment
+//       the argument is known with Qt started (LocateDisc, which for the image opens and
+//       indexes it, then the window);
 //   (b) opening the section of 10,000 files in the shown window until its list is painted.
 // Runs alternate between image and folder (each first as often as second); medians are printed.
 //
@@ -12,8 +13,8 @@
 //       opens the section once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_image_window ...
 //   bench_image_window --child-start DISC CACHE_FOLDER
-//       one start-up on DISC (folder or image); prints its time in seconds. Under callgrind it
-//       profiles a start-up.
+//       one start-up on DISC (folder or image); prints its time in seconds from the known
+//       argument and the clock at the first frame. Under callgrind it profiles a start-up.
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
 #include "WindowTiming.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,7 +134,8 @@ struct Window {
     }
 };
 
-// One start-up: prints the seconds from the known argument to the first painted frame.
+// One start-up: prints the seconds from the known argument to the first painted frame, and the
+// clock's reading at that frame.
 int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& cacheRoot) {
     QApplication app(argc, argv);
     const auto t0 = BenchClock::now();
@@ -142,17 +145,31 @@ int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& 
     w.form->show();
     QTimer::singleShot(0, &app, [&] {
         w.form->repaint();
-        std::printf("%.9f\n", Seconds(t0, BenchClock::now()));
+        const auto t1 = BenchClock::now();
+        std::printf(
+            "%.9f %lld\n", Seconds(t0, t1),
+            static_cast<long long>(std::chrono::nanoseconds(t1.time_since_epoch()).count()));
         app.quit();
     });
     return app.exec();
 }
 
-double TimeStart(const char* self, const fs::path& disc, const fs::path& cache) {
+struct StartTimes {
+    double inProcess = 0; // from the known argument (after Qt has started) to the first frame
+    double launch = 0;    // from the start of the process to the first frame
+};
+
+StartTimes TimeStart(const char* self, const fs::path& disc, const fs::path& cache) {
     std::string out;
+    const auto launched = BenchClock::now();
     if (RunChild(self, {"--child-start", disc.string(), cache.string()}, &out) < 0 || out.empty())
         Die("a start-up on " + disc.native() + " failed");
-    return std::atof(out.c_str());
+    double inProcess = 0;
+    long long frameAt = 0;
+    if (std::sscanf(out.c_str(), "%lf %lld", &inProcess, &frameAt) != 2)
+        Die("a start-up on " + disc.native() + " printed no times");
+    const auto frame = BenchClock::time_point(std::chrono::nanoseconds(frameAt));
+    return {inProcess, Seconds(launched, frame)};
 }
 
 // From the click on the section's button in a shown window until its list is painted.
@@ -214,18 +231,20 @@ int main(int argc, char** argv) {
         TimeStart(argv[0], image, cache.root);
         TimeStart(argv[0], folder, cache.root);
         constexpr int kStarts = 10;
-        std::vector<double> imageStart, folderStart;
+        std::vector<double> imageStart, folderStart, imageLaunch, folderLaunch;
         for (int r = 0; r < kStarts; ++r) {
-            if (r % 2 == 0) {
-                imageStart.push_back(TimeStart(argv[0], image, cache.root));
-                folderStart.push_back(TimeStart(argv[0], folder, cache.root));
-            } else {
-                folderStart.push_back(TimeStart(argv[0], folder, cache.root));
-                imageStart.push_back(TimeStart(argv[0], image, cache.root));
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool onImage = (r + turn) % 2 == 0;
+                const StartTimes t = TimeStart(argv[0], onImage ? image : folder, cache.root);
+                (onImage ? imageStart : folderStart).push_back(t.inProcess);
+                (onImage ? imageLaunch : folderLaunch).push_back(t.launch);
             }
         }
-        PrintComparison("Start-up on a disc of 10,000 files, from the argument to the first "
-                        "painted frame, a fresh process each",
+        PrintComparison("Start-up on a disc of 10,000 files, from the start of the process to the "
+                        "first painted frame",
+                        kStarts, Median(imageLaunch), Median(folderLaunch), 1.3);
+        PrintComparison("The same start-ups from the known argument (Qt started) to the first "
+                        "painted frame",
                         kStarts, Median(imageStart), Median(folderStart), 1.3);
 
         int qargc = 1;

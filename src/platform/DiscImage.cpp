@@ -64,21 +64,71 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
+// The reader's input: the open image read with pread from the reader's own position, so that
+// readers share the image's descriptor and skipping over file data costs no system call.
+struct ReaderInput {
+    int fd = -1;
+    std::uint64_t size = 0; // of the image file
+    std::uint64_t position = 0;
+    std::vector<char> buffer = std::vector<char>(std::size_t{64} << 10);
+};
+
+la_ssize_t ReadInput(archive* a, void* data, const void** block) {
+    auto* in = static_cast<ReaderInput*>(data);
+    for (;;) {
+        const ssize_t n =
+            pread(in->fd, in->buffer.data(), in->buffer.size(), static_cast<off_t>(in->position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            archive_set_error(a, errno, "Error reading the image: %s", std::strerror(errno));
+            return -1;
+        }
+        in->position += static_cast<std::uint64_t>(n);
+        *block = in->buffer.data();
+        return n;
+    }
+}
+
+// Moves the position, never past the end of the image (the reader reads what remains).
+la_int64_t SkipInput(archive*, void* data, la_int64_t request) {
+    auto* in = static_cast<ReaderInput*>(data);
+    if (request <= 0 || in->position >= in->size)
+        return 0;
+    const std::uint64_t skip =
+        std::min(static_cast<std::uint64_t>(request), in->size - in->position);
+    in->position += skip;
+    return static_cast<la_int64_t>(skip);
+}
+
+// An image reader with its input; the input outlives the reader.
+struct Reader {
+    ReaderInput input;
+    ArchivePtr archive;
+};
+
 // A reader of the image's ISO 9660 format only: no decompression of the image as a whole, so
 // that the reader's position in its input is the position in the image file.
-ArchivePtr OpenReader(const std::filesystem::path& file, std::string& error) {
-    ArchivePtr a(archive_read_new());
+std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& error) {
+    auto reader = std::make_unique<Reader>();
+    reader->input.fd = fd;
+    reader->input.size = size;
+    reader->archive.reset(archive_read_new());
+    archive* a = reader->archive.get();
     if (!a) {
         error = "out of memory";
         return nullptr;
     }
-    archive_read_support_format_iso9660(a.get());
-    if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        const char* why = archive_error_string(a.get());
+    archive_read_support_format_iso9660(a);
+    archive_read_set_read_callback(a, ReadInput);
+    archive_read_set_skip_callback(a, SkipInput);
+    archive_read_set_callback_data(a, &reader->input);
+    if (archive_read_open1(a) != ARCHIVE_OK) {
+        const char* why = archive_error_string(a);
         error = why ? why : "it cannot be opened";
         return nullptr;
     }
-    return a;
+    return reader;
 }
 
 // The path as the index keeps it: no leading "./" or '/', no trailing '/'.
@@ -178,22 +228,23 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
     std::string why;
-    ArchivePtr a = OpenReader(file, why);
-    if (!a) {
+    const auto reader = OpenReader(image->fd_, fileSize, why);
+    if (!reader) {
         error = ImageError(file, "it is damaged (" + why + ")");
         return nullptr;
     }
+    archive* a = reader->archive.get();
     ImageIndexBuilder builder;
     std::size_t entries = 0;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &entry);
+        const int r = archive_read_next_header(a, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (r != ARCHIVE_OK) {
             // Warnings too: the reader warns of data past the end of the volume and of data it
             // cannot reach, and leaves such an entry out.
-            const char* msg = archive_error_string(a.get());
+            const char* msg = archive_error_string(a);
             error = ImageError(file, std::string("it is damaged (") +
                                          (msg ? msg : "unreadable directory") + ")");
             return nullptr;
@@ -231,7 +282,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
                 const la_int64_t size = archive_entry_size(entry);
                 e.size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
                 // Having read the header, the reader stands at the first byte of its data.
-                const la_int64_t at = archive_filter_bytes(a.get(), 0);
+                const la_int64_t at = archive_filter_bytes(a, 0);
                 e.dataOffset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
                 e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
                 if (e.size > 0 && e.data == ImageData::InPlace &&
@@ -254,8 +305,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         builder.Add(path, e, target);
     }
     image->index_ = builder.Finish();
-    image->contentId_ = ComputeContentId(image->fd_, fileSize, image->index_);
+    image->fileSize_ = fileSize;
     return image;
+}
+
+const std::string& DiscImage::ContentId() const {
+    std::call_once(contentIdOnce_,
+                   [this] { contentId_ = ComputeContentId(fd_, fileSize_, index_); });
+    return contentId_;
 }
 
 bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error) const {
@@ -308,16 +365,17 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
 
 bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const {
     const std::string wanted = index_.PathOf(id);
-    ArchivePtr a = OpenReader(file_, error);
-    if (!a)
+    const auto reader = OpenReader(fd_, fileSize_, error);
+    if (!reader)
         return false;
+    archive* a = reader->archive.get();
     archive_entry* entry = nullptr;
     for (;;) {
-        int r = archive_read_next_header(a.get(), &entry);
+        int r = archive_read_next_header(a, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN) {
-            const char* msg = archive_error_string(a.get());
+            const char* msg = archive_error_string(a);
             error = msg ? msg : "The disc image cannot be read.";
             return false;
         }
@@ -328,11 +386,11 @@ bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::strin
             const void* data = nullptr;
             std::size_t size = 0;
             la_int64_t offset = 0;
-            r = archive_read_data_block(a.get(), &data, &size, &offset);
+            r = archive_read_data_block(a, &data, &size, &offset);
             if (r == ARCHIVE_EOF)
                 return true;
             if (r != ARCHIVE_OK) {
-                const char* msg = archive_error_string(a.get());
+                const char* msg = archive_error_string(a);
                 error = msg ? msg : "The disc image cannot be read.";
                 return false;
             }

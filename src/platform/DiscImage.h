@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@ public:
     const std::filesystem::path& File() const { return file_; }
     const ImageIndex& Index() const { return index_; }
     // A text that names the image by its content (its volume descriptors and directory tree).
-    const std::string& ContentId() const { return contentId_; }
+    // Worked out when first asked for (only files handed to other programs need it), so that
+    // opening the image does not wait for it.
+    const std::string& ContentId() const;
 
     // Hands the bytes of file entry `id` to `sink` in order, in pieces. Returns false and sets
     // error (the system's or the reader's reason) when the data cannot be read, or when sink
@@ -48,7 +51,9 @@ private:
     std::filesystem::path file_;
     int fd_ = -1;
     ImageIndex index_;
-    std::string contentId_;
+    std::uint64_t fileSize_ = 0;
+    mutable std::once_flag contentIdOnce_;
+    mutable std::string contentId_;
 };
 
 // Whether `file` is a regular file that carries an ISO 9660 volume descriptor ("CD001" at byte

@@ -189,15 +189,30 @@ ImageIndexBuilder::ImageIndexBuilder() {
 }
 
 std::optional<std::uint32_t> ImageIndexBuilder::NodeFor(std::string_view path, bool create) {
-    if (const auto it = byPath_.find(std::string(path)); it != byPath_.end())
+    if (const auto it = byPath_.find(path); it != byPath_.end())
         return it->second;
     if (!create)
         return std::nullopt;
+    return MakeNode(path);
+}
+
+// Makes the entry at `path`, which is not in the index yet, as a folder, with the folders above
+// it when they are missing.
+std::optional<std::uint32_t> ImageIndexBuilder::MakeNode(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view parentPath =
         slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const auto parent = NodeFor(parentPath, true);
+    std::optional<std::uint32_t> parent;
+    if (parentPath == lastParentPath_) {
+        parent = lastParent_;
+    } else {
+        parent = NodeFor(parentPath, true);
+        if (parent) {
+            lastParentPath_ = parentPath;
+            lastParent_ = *parent;
+        }
+    }
     if (!parent || nodes_[*parent].entry.kind != ImageEntryKind::Folder)
         return std::nullopt;
     const auto id = static_cast<std::uint32_t>(nodes_.size());
@@ -212,22 +227,50 @@ std::optional<std::uint32_t> ImageIndexBuilder::NodeFor(std::string_view path, b
     return id;
 }
 
+namespace {
+
+// Whether `path` is already as the index keeps it: components that are neither empty, nor "."
+// or "..", nor too long.
+bool IsCleanPath(std::string_view path) {
+    if (path.empty())
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." ||
+            part.size() > std::numeric_limits<std::uint16_t>::max())
+            return false;
+        if (end == path.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 bool ImageIndexBuilder::Add(std::string_view path, const ImageEntry& attributes,
                             std::string_view linkTarget) {
     // The image reader gives "a/b/c", sometimes with a leading "./" or "/" or a trailing '/'.
-    std::string clean;
-    for (const std::string_view part : Split(path, "/")) {
-        if (part == "." && clean.empty())
-            continue;
-        if (part == "." || part == ".." || part.size() > std::numeric_limits<std::uint16_t>::max())
+    std::string cleaned;
+    if (!IsCleanPath(path)) {
+        for (const std::string_view part : Split(path, "/")) {
+            if (part == "." && cleaned.empty())
+                continue;
+            if (part == "." || part == ".." ||
+                part.size() > std::numeric_limits<std::uint16_t>::max())
+                return false;
+            if (!cleaned.empty())
+                cleaned += '/';
+            cleaned += part;
+        }
+        if (cleaned.empty())
             return false;
-        if (!clean.empty())
-            clean += '/';
-        clean += part;
+        path = cleaned;
     }
-    if (clean.empty())
-        return false;
-    if (const auto existing = NodeFor(clean, false)) {
+    if (const auto existing = NodeFor(path, false)) {
         // A folder made up for earlier contents gets its own attributes; any other repeat of a
         // path keeps the first entry.
         Node& node = nodes_[*existing];
@@ -238,7 +281,7 @@ bool ImageIndexBuilder::Add(std::string_view path, const ImageEntry& attributes,
         }
         return true;
     }
-    const auto id = NodeFor(clean, true);
+    const auto id = MakeNode(path);
     if (!id)
         return false;
     Node& node = nodes_[*id];
@@ -259,6 +302,24 @@ const ImageEntry* ImageIndexBuilder::Get(std::string_view path) const {
     return it == byPath_.end() ? nullptr : &nodes_[it->second].entry;
 }
 
+void ImageIndexBuilder::SortByName(std::vector<std::uint32_t>& children) const {
+    // The reader mostly gives a folder's entries in name order already.
+    const auto byName = [&](std::uint32_t a, std::uint32_t b) {
+        return nodes_[a].name < nodes_[b].name;
+    };
+    if (std::is_sorted(children.begin(), children.end(), byName))
+        return;
+    // Names side by side with their nodes, so that the comparisons stay in one block of memory.
+    std::vector<std::pair<std::string_view, std::uint32_t>> keyed;
+    keyed.reserve(children.size());
+    for (const std::uint32_t c : children)
+        keyed.emplace_back(nodes_[c].name, c);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        children[i] = keyed[i].second;
+}
+
 ImageIndex ImageIndexBuilder::Finish() {
     // Lay the tree out breadth first, so that the children of each folder are consecutive and
     // sorted by their name bytes.
@@ -270,9 +331,7 @@ ImageIndex ImageIndexBuilder::Finish() {
     std::vector<std::uint32_t> firstChild(nodes_.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i) {
         Node& node = nodes_[order[i]];
-        std::sort(
-            node.children.begin(), node.children.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return nodes_[a].name < nodes_[b].name; });
+        SortByName(node.children);
         firstChild[order[i]] = static_cast<std::uint32_t>(order.size());
         for (const std::uint32_t c : node.children) {
             newId[c] = static_cast<std::uint32_t>(order.size());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,8 +93,20 @@ private:
         std::string target;
         std::vector<std::uint32_t> children;
     };
+    // Looked up by a string_view without making a string of it.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
     std::optional<std::uint32_t> NodeFor(std::string_view path, bool create);
+    std::optional<std::uint32_t> MakeNode(std::string_view path);
+    void SortByName(std::vector<std::uint32_t>& children) const;
     std::vector<Node> nodes_;
-    std::unordered_map<std::string, std::uint32_t> byPath_;
+    std::unordered_map<std::string, std::uint32_t, PathHash, std::equal_to<>> byPath_;
+    // The folder of the entry made last: the reader gives a folder's entries one after another.
+    std::string lastParentPath_;
+    std::uint32_t lastParent_ = 0;
     std::uint32_t files_ = 0;
 };
