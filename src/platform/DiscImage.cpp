@@ -132,7 +132,7 @@ std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& erro
 }
 
 // The path as the index keeps it: no leading "./" or '/', no trailing '/'.
-std::string CleanPath(const char* path) {
+std::string_view CleanPath(const char* path) {
     std::string_view p = path ? path : "";
     while (p.starts_with("./"))
         p.remove_prefix(2);
@@ -140,7 +140,7 @@ std::string CleanPath(const char* path) {
         p.remove_prefix(1);
     while (!p.empty() && p.back() == '/')
         p.remove_suffix(1);
-    return std::string(p);
+    return p;
 }
 
 // Feeds the volume descriptors and the directory tree into a SHA-256 and returns its first
@@ -254,7 +254,7 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
                 ImageError(file, "it holds more than " + std::to_string(kMaxEntries) + " entries");
             return nullptr;
         }
-        const std::string path = CleanPath(archive_entry_pathname(entry));
+        const std::string_view path = CleanPath(archive_entry_pathname(entry));
         ImageEntry e;
         e.mtime = archive_entry_mtime(entry);
         e.mode = static_cast<std::uint16_t>(archive_entry_perm(entry) & 07777);
