@@ -38,6 +38,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -146,9 +147,13 @@ int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& 
     QTimer::singleShot(0, &app, [&] {
         w.form->repaint();
         const auto t1 = BenchClock::now();
-        std::printf(
-            "%.9f %lld\n", Seconds(t0, t1),
-            static_cast<long long>(std::chrono::nanoseconds(t1.time_since_epoch()).count()));
+        struct rusage ru {};
+        getrusage(RUSAGE_SELF, &ru);
+        const double cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+        std::printf("%.9f %lld %.6f\n", Seconds(t0, t1),
+                    static_cast<long long>(std::chrono::nanoseconds(t1.time_since_epoch()).count()),
+                    cpu);
         app.quit();
     });
     return app.exec();
@@ -157,6 +162,7 @@ int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& 
 struct StartTimes {
     double inProcess = 0; // from the known argument (after Qt has started) to the first frame
     double launch = 0;    // from the start of the process to the first frame
+    double cpu = 0;       // processor time of the process until the first frame
 };
 
 StartTimes TimeStart(const char* self, const fs::path& disc, const fs::path& cache) {
@@ -164,12 +170,12 @@ StartTimes TimeStart(const char* self, const fs::path& disc, const fs::path& cac
     const auto launched = BenchClock::now();
     if (RunChild(self, {"--child-start", disc.string(), cache.string()}, &out) < 0 || out.empty())
         Die("a start-up on " + disc.native() + " failed");
-    double inProcess = 0;
+    double inProcess = 0, cpu = 0;
     long long frameAt = 0;
-    if (std::sscanf(out.c_str(), "%lf %lld", &inProcess, &frameAt) != 2)
+    if (std::sscanf(out.c_str(), "%lf %lld %lf", &inProcess, &frameAt, &cpu) != 3)
         Die("a start-up on " + disc.native() + " printed no times");
     const auto frame = BenchClock::time_point(std::chrono::nanoseconds(frameAt));
-    return {inProcess, Seconds(launched, frame)};
+    return {inProcess, Seconds(launched, frame), cpu};
 }
 
 // From the click on the section's button in a shown window until its list is painted.
@@ -231,13 +237,14 @@ int main(int argc, char** argv) {
         TimeStart(argv[0], image, cache.root);
         TimeStart(argv[0], folder, cache.root);
         constexpr int kStarts = 10;
-        std::vector<double> imageStart, folderStart, imageLaunch, folderLaunch;
+        std::vector<double> imageStart, folderStart, imageLaunch, folderLaunch, imageCpu, folderCpu;
         for (int r = 0; r < kStarts; ++r) {
             for (int turn = 0; turn < 2; ++turn) {
                 const bool onImage = (r + turn) % 2 == 0;
                 const StartTimes t = TimeStart(argv[0], onImage ? image : folder, cache.root);
                 (onImage ? imageStart : folderStart).push_back(t.inProcess);
                 (onImage ? imageLaunch : folderLaunch).push_back(t.launch);
+                (onImage ? imageCpu : folderCpu).push_back(t.cpu);
             }
         }
         PrintComparison("Start-up on a disc of 10,000 files, from the start of the process to the "
@@ -246,6 +253,9 @@ int main(int argc, char** argv) {
         PrintComparison("The same start-ups from the known argument (Qt started) to the first "
                         "painted frame",
                         kStarts, Median(imageStart), Median(folderStart), 1.3);
+        PrintComparison("Processor time of the same start-ups, from the start of the process to "
+                        "the first painted frame (user + system)",
+                        kStarts, Median(imageCpu), Median(folderCpu), 1.3);
 
         int qargc = 1;
         QApplication app(qargc, argv);
