@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +102,21 @@ la_int64_t SkipInput(archive*, void* data, la_int64_t request) {
     return static_cast<la_int64_t>(skip);
 }
 
+// Sets the position, as lseek would; the reader goes back for the data of a file whose folder
+// comes after it in the image.
+la_int64_t SeekInput(archive* a, void* data, la_int64_t offset, int whence) {
+    auto* in = static_cast<ReaderInput*>(data);
+    const auto base = static_cast<la_int64_t>(whence == SEEK_SET   ? 0
+                                              : whence == SEEK_CUR ? in->position
+                                                                   : in->size);
+    if (offset > std::numeric_limits<la_int64_t>::max() - base || base + offset < 0) {
+        archive_set_error(a, EINVAL, "Error seeking in the image");
+        return ARCHIVE_FATAL;
+    }
+    in->position = static_cast<std::uint64_t>(base + offset);
+    return base + offset;
+}
+
 // An image reader with its input; the input outlives the reader.
 struct Reader {
     ReaderInput input;
@@ -122,6 +138,7 @@ std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& erro
     archive_read_support_format_iso9660(a);
     archive_read_set_read_callback(a, ReadInput);
     archive_read_set_skip_callback(a, SkipInput);
+    archive_read_set_seek_callback(a, SeekInput);
     archive_read_set_callback_data(a, &reader->input);
     if (archive_read_open1(a) != ARCHIVE_OK) {
         const char* why = archive_error_string(a);
