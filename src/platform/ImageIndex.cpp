@@ -180,29 +180,70 @@ std::size_t ImageIndex::MemoryBytes() const {
     return entries_.capacity() * sizeof(ImageEntry) + arena_.capacity();
 }
 
-ImageIndexBuilder::ImageIndexBuilder() {
+ImageIndexBuilder::ImageIndexBuilder() : byParentAndName_(64, ChildHash{this}, ChildEqual{this}) {
     Node root;
     root.entry.kind = ImageEntryKind::Folder;
     root.entry.mode = 0555;
     nodes_.push_back(std::move(root));
-    byPath_.emplace("", 0);
+}
+
+std::string_view ImageIndexBuilder::NameOf(std::uint32_t id) const {
+    const Node& node = nodes_[id];
+    return std::string_view(names_).substr(node.nameAt, node.entry.nameLength);
+}
+
+std::optional<std::uint32_t> ImageIndexBuilder::ChildOf(std::uint32_t parent,
+                                                        std::string_view name) const {
+    const auto it = byParentAndName_.find(ChildKey{parent, name});
+    if (it == byParentAndName_.end())
+        return std::nullopt;
+    return *it;
+}
+
+std::uint32_t ImageIndexBuilder::MakeNode(std::uint32_t parent, std::string_view name) {
+    const auto id = static_cast<std::uint32_t>(nodes_.size());
+    Node node;
+    node.nameAt = names_.size();
+    names_ += name;
+    node.entry.nameLength = static_cast<std::uint16_t>(name.size());
+    node.entry.kind = ImageEntryKind::Folder; // made up until the folder itself comes
+    node.entry.mode = 0555;
+    node.entry.parent = parent;
+    nodes_.push_back(std::move(node));
+    nodes_[parent].children.push_back(id);
+    byParentAndName_.insert(id);
+    return id;
 }
 
 std::optional<std::uint32_t> ImageIndexBuilder::NodeFor(std::string_view path, bool create) {
-    if (const auto it = byPath_.find(path); it != byPath_.end())
-        return it->second;
-    if (!create)
-        return std::nullopt;
-    return MakeNode(path);
+    std::uint32_t at = ImageIndex::kRoot;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (nodes_[at].entry.kind != ImageEntryKind::Folder)
+            return std::nullopt;
+        const std::string_view name = path.substr(start, end - start);
+        if (const auto child = ChildOf(at, name))
+            at = *child;
+        else if (create)
+            at = MakeNode(at, name);
+        else
+            return std::nullopt;
+        start = end + 1;
+    }
+    return at;
 }
 
-// Makes the entry at `path`, which is not in the index yet, as a folder, with the folders above
-// it when they are missing.
-std::optional<std::uint32_t> ImageIndexBuilder::MakeNode(std::string_view path) {
+std::optional<std::uint32_t> ImageIndexBuilder::Lookup(std::string_view path) const {
+    return const_cast<ImageIndexBuilder*>(this)->NodeFor(path, false);
+}
+
+std::optional<std::uint32_t> ImageIndexBuilder::ParentFor(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view parentPath =
         slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     std::optional<std::uint32_t> parent;
     if (parentPath == lastParentPath_) {
         parent = lastParent_;
@@ -215,16 +256,7 @@ std::optional<std::uint32_t> ImageIndexBuilder::MakeNode(std::string_view path) 
     }
     if (!parent || nodes_[*parent].entry.kind != ImageEntryKind::Folder)
         return std::nullopt;
-    const auto id = static_cast<std::uint32_t>(nodes_.size());
-    Node node;
-    node.name = std::string(name);
-    node.entry.kind = ImageEntryKind::Folder; // made up until the folder itself comes
-    node.entry.mode = 0555;
-    node.entry.parent = *parent;
-    nodes_.push_back(std::move(node));
-    nodes_[*parent].children.push_back(id);
-    byPath_.emplace(std::string(path), id);
-    return id;
+    return parent;
 }
 
 namespace {
@@ -270,7 +302,12 @@ bool ImageIndexBuilder::Add(std::string_view path, const ImageEntry& attributes,
             return false;
         path = cleaned;
     }
-    if (const auto existing = NodeFor(path, false)) {
+    const auto parent = ParentFor(path);
+    if (!parent)
+        return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (const auto existing = ChildOf(*parent, name)) {
         // A folder made up for earlier contents gets its own attributes; any other repeat of a
         // path keeps the first entry.
         Node& node = nodes_[*existing];
@@ -281,39 +318,39 @@ bool ImageIndexBuilder::Add(std::string_view path, const ImageEntry& attributes,
         }
         return true;
     }
-    const auto id = MakeNode(path);
-    if (!id)
-        return false;
-    Node& node = nodes_[*id];
-    const std::uint32_t parent = node.entry.parent;
+    const std::uint32_t id = MakeNode(*parent, name);
+    Node& node = nodes_[id];
+    const std::uint16_t nameLength = node.entry.nameLength;
     node.entry = attributes;
-    node.entry.parent = parent;
-    node.target = std::string(linkTarget);
+    node.entry.parent = *parent;
+    node.entry.nameLength = nameLength;
+    node.targetAt = names_.size();
+    node.targetLength = static_cast<std::uint32_t>(linkTarget.size());
+    names_ += linkTarget;
     if (attributes.kind != ImageEntryKind::Folder)
         ++files_;
     return true;
 }
 
 const ImageEntry* ImageIndexBuilder::Get(std::string_view path) const {
-    std::string clean(path);
-    while (!clean.empty() && clean.back() == '/')
-        clean.pop_back();
-    const auto it = byPath_.find(clean);
-    return it == byPath_.end() ? nullptr : &nodes_[it->second].entry;
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    if (!path.empty() && !IsCleanPath(path))
+        return nullptr; // no entry is kept under such a path
+    const auto id = Lookup(path);
+    return id ? &nodes_[*id].entry : nullptr;
 }
 
 void ImageIndexBuilder::SortByName(std::vector<std::uint32_t>& children) const {
     // The reader mostly gives a folder's entries in name order already.
-    const auto byName = [&](std::uint32_t a, std::uint32_t b) {
-        return nodes_[a].name < nodes_[b].name;
-    };
+    const auto byName = [&](std::uint32_t a, std::uint32_t b) { return NameOf(a) < NameOf(b); };
     if (std::is_sorted(children.begin(), children.end(), byName))
         return;
     // Names side by side with their nodes, so that the comparisons stay in one block of memory.
     std::vector<std::pair<std::string_view, std::uint32_t>> keyed;
     keyed.reserve(children.size());
     for (const std::uint32_t c : children)
-        keyed.emplace_back(nodes_[c].name, c);
+        keyed.emplace_back(NameOf(c), c);
     std::sort(keyed.begin(), keyed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i)
@@ -341,7 +378,7 @@ ImageIndex ImageIndexBuilder::Finish() {
     ImageIndex index;
     std::size_t arenaBytes = 0;
     for (const Node& node : nodes_)
-        arenaBytes += node.name.size() + node.target.size();
+        arenaBytes += node.entry.nameLength + node.targetLength;
     index.arena_.reserve(arenaBytes);
     index.entries_.reserve(order.size());
     for (const std::uint32_t n : order) {
@@ -349,21 +386,21 @@ ImageIndex ImageIndexBuilder::Finish() {
         ImageEntry e = node.entry;
         e.parent = newId[node.entry.parent];
         e.name = static_cast<std::uint32_t>(index.arena_.size());
-        e.nameLength = static_cast<std::uint16_t>(node.name.size());
-        index.arena_ += node.name;
+        index.arena_ += NameOf(n);
         if (e.kind == ImageEntryKind::Folder) {
             e.first = firstChild[n];
             e.count = static_cast<std::uint32_t>(node.children.size());
         } else if (e.kind == ImageEntryKind::Link) {
             e.first = static_cast<std::uint32_t>(index.arena_.size());
-            e.count = static_cast<std::uint32_t>(node.target.size());
-            index.arena_ += node.target;
+            e.count = node.targetLength;
+            index.arena_ += std::string_view(names_).substr(node.targetAt, node.targetLength);
         } else {
             e.first = e.count = 0;
         }
         index.entries_.push_back(e);
     }
+    byParentAndName_.clear();
     nodes_.clear();
-    byPath_.clear();
+    names_.clear();
     return index;
 }

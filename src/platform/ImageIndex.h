@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The directory tree of a disc image, read once and kept compact: one fixed record per entry,
@@ -78,6 +78,9 @@ private:
 class ImageIndexBuilder {
 public:
     ImageIndexBuilder();
+    // The lookup of children refers to the builder itself.
+    ImageIndexBuilder(const ImageIndexBuilder&) = delete;
+    ImageIndexBuilder& operator=(const ImageIndexBuilder&) = delete;
     // Adds or completes the entry at `path`. Returns false for a path that names no entry
     // ("", ".", ".." components) or whose names are too long; such an entry is left out.
     bool Add(std::string_view path, const ImageEntry& attributes, std::string_view linkTarget = {});
@@ -87,25 +90,55 @@ public:
     ImageIndex Finish();
 
 private:
+    // An entry; its name (entry.nameLength bytes) and link target lie in names_.
     struct Node {
         ImageEntry entry;
-        std::string name;
-        std::string target;
+        std::size_t nameAt = 0;
+        std::size_t targetAt = 0;
+        std::uint32_t targetLength = 0;
         std::vector<std::uint32_t> children;
     };
-    // Looked up by a string_view without making a string of it.
-    struct PathHash {
+    // Every entry but the root, found by its parent and name.
+    struct ChildKey {
+        std::uint32_t parent;
+        std::string_view name;
+    };
+    struct ChildHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
+        const ImageIndexBuilder* builder;
+        std::size_t operator()(const ChildKey& k) const {
+            return std::hash<std::string_view>{}(k.name) * 31 + k.parent;
+        }
+        std::size_t operator()(std::uint32_t id) const { return (*this)(builder->KeyOf(id)); }
+    };
+    struct ChildEqual {
+        using is_transparent = void;
+        const ImageIndexBuilder* builder;
+        static bool Same(const ChildKey& a, const ChildKey& b) {
+            return a.parent == b.parent && a.name == b.name;
+        }
+        bool operator()(std::uint32_t a, std::uint32_t b) const { return a == b; }
+        bool operator()(const ChildKey& a, std::uint32_t b) const {
+            return Same(a, builder->KeyOf(b));
+        }
+        bool operator()(std::uint32_t a, const ChildKey& b) const {
+            return Same(builder->KeyOf(a), b);
         }
     };
+    std::string_view NameOf(std::uint32_t id) const;
+    ChildKey KeyOf(std::uint32_t id) const { return {nodes_[id].entry.parent, NameOf(id)}; }
+    std::optional<std::uint32_t> ChildOf(std::uint32_t parent, std::string_view name) const;
+    // The entry at a clean path; with create, missing folders on the way are made up.
     std::optional<std::uint32_t> NodeFor(std::string_view path, bool create);
-    std::optional<std::uint32_t> MakeNode(std::string_view path);
+    std::optional<std::uint32_t> Lookup(std::string_view path) const;
+    // The folder that holds the entry at `path`, made up when missing.
+    std::optional<std::uint32_t> ParentFor(std::string_view path);
+    std::uint32_t MakeNode(std::uint32_t parent, std::string_view name);
     void SortByName(std::vector<std::uint32_t>& children) const;
     std::vector<Node> nodes_;
-    std::unordered_map<std::string, std::uint32_t, PathHash, std::equal_to<>> byPath_;
-    // The folder of the entry made last: the reader gives a folder's entries one after another.
+    std::string names_;
+    std::unordered_set<std::uint32_t, ChildHash, ChildEqual> byParentAndName_;
+    // The folder of the entry added last: the reader gives a folder's entries one after another.
     std::string lastParentPath_;
     std::uint32_t lastParent_ = 0;
     std::uint32_t files_ = 0;
