@@ -104,17 +104,19 @@ double TimeOpenSection(const fs::path& disc, int files) {
     return Seconds(t0, t1);
 }
 
-// The reference: readdir over the folder, then the names sorted with the list's comparison.
+// The reference: readdir over the folder, then the names kept and sorted the way the program
+// keeps and sorts them (NameList: one block of bytes, folded copies compared with memcmp), so
+// the reference does the same sorting work as the open it is compared with.
 double TimeReaddirSort(const fs::path& folder, int files) {
     const auto t0 = Clock::now();
-    std::vector<std::string> names;
+    NameList names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* e = readdir(dir))
             if (e->d_name[0] != '.')
-                names.emplace_back(e->d_name);
+                names.Add(e->d_name);
         closedir(dir);
     }
-    std::sort(names.begin(), names.end(), NameLess);
+    names.Sort();
     const auto t1 = Clock::now();
     if (static_cast<int>(names.size()) != files)
         std::fprintf(stderr, "readdir found %zu names, not %d\n", names.size(), files);
@@ -131,7 +133,7 @@ void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal
     std::printf("\nOpening a section of %d files, shown until painted (median of %d)\n", files,
                 rounds);
     std::printf("  open section:   %8.3f ms\n", o * 1e3);
-    std::printf("  readdir + sort: %8.3f ms   (same folder, same name order)\n", l * 1e3);
+    std::printf("  readdir + sort: %8.3f ms   (same folder, same names, same sort)\n", l * 1e3);
     std::printf("  ratio:          %8.2f   (goal: at most %.1f)\n", o / l, goal);
 }
 

@@ -443,18 +443,38 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     return r;
 }
 
-bool SplitNulList(std::string_view list, std::vector<std::string>& items) {
+namespace {
+
+// Counts the items first so that the vector is allocated once.
+template <typename Item> bool SplitNulListInto(std::string_view list, std::vector<Item>& items) {
     items.clear();
-    size_t pos = 0;
-    for (;;) {
+    size_t count = 0;
+    for (size_t pos = 0;; ++count) {
         const size_t nul = list.find('\0', pos);
         if (nul == std::string_view::npos)
             return false;
         if (nul == pos)
-            return true;
+            break;
+        pos = nul + 1;
+    }
+    items.reserve(count);
+    size_t pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t nul = list.find('\0', pos);
         items.emplace_back(list.substr(pos, nul - pos));
         pos = nul + 1;
     }
+    return true;
+}
+
+} // namespace
+
+bool SplitNulList(std::string_view list, std::vector<std::string>& items) {
+    return SplitNulListInto(list, items);
+}
+
+bool SplitNulList(std::string_view list, std::vector<fs::path>& items) {
+    return SplitNulListInto(list, items);
 }
 
 std::string JoinNulList(const std::vector<std::string>& items) {

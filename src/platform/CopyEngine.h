@@ -95,6 +95,8 @@ CopyResult CopyFilesInto(const std::vector<std::filesystem::path>& sources,
 // Splits a list of texts, each ended by a NUL, the whole ended by one more NUL (so a single NUL
 // is the empty list); reading stops at that final NUL. Returns false when the list has no end.
 bool SplitNulList(std::string_view list, std::vector<std::string>& items);
+// The same, straight into paths: one allocation a path, no copy in between.
+bool SplitNulList(std::string_view list, std::vector<std::filesystem::path>& items);
 
 // The source list of the copy: each path followed by a NUL, then one more NUL.
 std::string JoinNulList(const std::vector<std::string>& items);

@@ -311,4 +311,62 @@ TEST(NulList, JoinsAndSplitsWithTheFinalDoubleNul) {
     EXPECT_TRUE(back.empty());
     EXPECT_FALSE(SplitNulList(std::string("/a\0/b", 5), back));
     EXPECT_FALSE(SplitNulList("", back));
+
+    // Straight into paths: the same items, byte for byte.
+    std::vector<fs::path> paths;
+    ASSERT_TRUE(SplitNulList(joined, paths));
+    ASSERT_EQ(paths.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(paths[i].native(), items[i]);
+    ASSERT_TRUE(SplitNulList(std::string("\0", 1), paths));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_FALSE(SplitNulList(std::string("/a\0/b", 5), paths));
+}
+
+// The window is refreshed on a timer with views that mostly repeat; each change must still
+// show, whichever part of the view it is in.
+TEST_F(CopyTest, TheProgressWindowShowsEveryChangeOfItsView) {
+    CopyProgressWindow window(&owner);
+    window.show();
+    CopyProgressView v;
+    v.fileName = QStringLiteral("a.txt");
+    v.fromFolder = QStringLiteral("/src");
+    v.toFolder = QStringLiteral("/dst");
+    v.filesTotal = 2;
+    v.bytesTotal = 4096;
+    window.Show(v);
+    EXPECT_EQ(window.FileText(), QStringLiteral("Copying \"a.txt\""));
+    EXPECT_EQ(window.ProgressPermille(), 0);
+    EXPECT_EQ(window.CountsText(), QStringLiteral("0 bytes of 4.0 KB copied, file 1 of 2"));
+
+    v.bytesDone = 1024; // same file, more data
+    window.Show(v);
+    EXPECT_EQ(window.FileText(), QStringLiteral("Copying \"a.txt\""));
+    EXPECT_EQ(window.ProgressPermille(), 250);
+    EXPECT_EQ(window.CountsText(), QStringLiteral("1.0 KB of 4.0 KB copied, file 1 of 2"));
+
+    v.fileName = QStringLiteral("b.txt"); // the next file
+    v.fileIndex = 1;
+    v.filesDone = 1;
+    v.bytesDone = 2048;
+    window.Show(v);
+    EXPECT_EQ(window.FileText(), QStringLiteral("Copying \"b.txt\""));
+    EXPECT_EQ(window.ProgressPermille(), 500);
+    EXPECT_EQ(window.CountsText(), QStringLiteral("2.0 KB of 4.0 KB copied, file 2 of 2"));
+
+    v.cancelling = true;
+    window.Show(v);
+    EXPECT_EQ(window.CountsText(),
+              QStringLiteral("2.0 KB of 4.0 KB copied, file 2 of 2 - cancelling..."));
+    EXPECT_FALSE(window.CancelButton()->isEnabled());
+
+    // A long name is shortened in the middle to the window's width, and a short one after it
+    // is shown whole again.
+    v.fileName = QString(400, QLatin1Char('n')) + QStringLiteral(".txt");
+    window.Show(v);
+    EXPECT_TRUE(window.FileText().contains(QChar(0x2026)));
+    EXPECT_TRUE(window.FileText().endsWith(QStringLiteral(".txt\"")));
+    v.fileName = QStringLiteral("c.txt");
+    window.Show(v);
+    EXPECT_EQ(window.FileText(), QStringLiteral("Copying \"c.txt\""));
 }

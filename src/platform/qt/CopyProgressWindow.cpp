@@ -39,26 +39,42 @@ CopyProgressWindow::CopyProgressWindow(QWidget* owner) : QDialog(owner) {
 }
 
 void CopyProgressWindow::Show(const CopyProgressView& v) {
-    const QFontMetrics fm(file_->font());
+    // Called on every tick of the copy's timer: a line is elided and set only when its text or
+    // the room for it changed, since shaping a text costs far more than the rest.
     const int width = file_->width() > 50 ? file_->width() : 380;
-    file_->setText(
-        fm.elidedText(QStringLiteral("Copying \"%1\"").arg(v.fileName), Qt::ElideMiddle, width));
-    folders_->setText(
-        fm.elidedText(QStringLiteral("From \"%1\" to \"%2\"").arg(v.fromFolder, v.toFolder),
-                      Qt::ElideMiddle, width));
+    if (width != elideWidth_ || v.fileName != shownFile_) {
+        shownFile_ = v.fileName;
+        file_->setText(file_->fontMetrics().elidedText(
+            QStringLiteral("Copying \"%1\"").arg(v.fileName), Qt::ElideMiddle, width));
+    }
+    if (width != elideWidth_ || v.fromFolder != shownFrom_ || v.toFolder != shownTo_) {
+        shownFrom_ = v.fromFolder;
+        shownTo_ = v.toFolder;
+        folders_->setText(folders_->fontMetrics().elidedText(
+            QStringLiteral("From \"%1\" to \"%2\"").arg(v.fromFolder, v.toFolder), Qt::ElideMiddle,
+            width));
+    }
+    elideWidth_ = width;
     int permille = 0;
     if (v.bytesTotal > 0)
         permille = static_cast<int>(std::min<uint64_t>(1000, v.bytesDone * 1000 / v.bytesTotal));
     else if (v.filesTotal > 0)
         permille = v.filesDone * 1000 / v.filesTotal;
-    bar_->setValue(permille);
+    if (permille != bar_->value()) {
+        // The bar repaints itself at once on a new value; painted with the labels instead, the
+        // window is drawn once a tick.
+        bar_->setUpdatesEnabled(false);
+        bar_->setValue(permille);
+        bar_->setUpdatesEnabled(true);
+    }
     QString counts = QStringLiteral("%1 of %2 copied, file %3 of %4")
                          .arg(FormatBytes(v.bytesDone), FormatBytes(v.bytesTotal))
                          .arg(std::min(v.fileIndex + 1, v.filesTotal))
                          .arg(v.filesTotal);
     if (v.cancelling)
         counts += QStringLiteral(" - cancelling...");
-    counts_->setText(counts);
+    if (counts != counts_->text())
+        counts_->setText(counts);
     cancel_->setEnabled(!v.cancelling);
 }
 

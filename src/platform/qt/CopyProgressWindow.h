@@ -50,6 +50,9 @@ private:
     QProgressBar* bar_;
     QLabel* counts_;
     QPushButton* cancel_;
+    // What the two elided lines were made from, and the width they were elided to.
+    QString shownFile_, shownFrom_, shownTo_;
+    int elideWidth_ = -1;
 };
 
 // "1.5 MB" and the like.

@@ -37,17 +37,23 @@ public:
                    const std::vector<fs::path>& files, const CopyOperationHooks& hooks)
         : window_(window), messages_(messages), files_(files), hooks_(hooks) {}
 
+    // The figures are only read for showing; no order between them is needed, so they are stored
+    // without a barrier.
     void OperationStarted(int files, uint64_t bytes) override {
-        filesTotal_ = files;
-        bytesTotal_ = bytes;
+        filesTotal_.store(files, std::memory_order_relaxed);
+        bytesTotal_.store(bytes, std::memory_order_relaxed);
     }
-    void FileStarted(int index, const fs::path&, uint64_t) override { fileIndex_ = index; }
+    void FileStarted(int index, const fs::path&, uint64_t) override {
+        fileIndex_.store(index, std::memory_order_relaxed);
+    }
     void BytesDone(uint64_t fileBytes, uint64_t allBytes) override {
-        bytesDone_ = allBytes;
+        bytesDone_.store(allBytes, std::memory_order_relaxed);
         if (hooks_.bytesDone)
             hooks_.bytesDone(fileBytes);
     }
-    void FileEnded(int filesDone) override { filesDone_ = filesDone; }
+    void FileEnded(int filesDone) override {
+        filesDone_.store(filesDone, std::memory_order_relaxed);
+    }
     bool CancelRequested() override { return cancel_; }
 
     ReplaceAnswer AskReplace(const fs::path& source, const fs::path& target) override {
@@ -99,7 +105,7 @@ public:
 
     CopyProgressView View(const fs::path& destFolder) const {
         CopyProgressView v;
-        const int index = fileIndex_;
+        const int index = fileIndex_.load(std::memory_order_relaxed);
         if (index >= 0 && static_cast<size_t>(index) < files_.size()) {
             const fs::path& source = files_[static_cast<size_t>(index)];
             v.fileName = QString::fromStdString(DisplayName(source));
@@ -107,10 +113,10 @@ public:
         }
         v.fileIndex = index;
         v.toFolder = Display(destFolder);
-        v.filesDone = filesDone_;
-        v.filesTotal = filesTotal_;
-        v.bytesDone = bytesDone_;
-        v.bytesTotal = bytesTotal_;
+        v.filesDone = filesDone_.load(std::memory_order_relaxed);
+        v.filesTotal = filesTotal_.load(std::memory_order_relaxed);
+        v.bytesDone = bytesDone_.load(std::memory_order_relaxed);
+        v.bytesTotal = bytesTotal_.load(std::memory_order_relaxed);
         v.cancelling = cancel_;
         return v;
     }
@@ -170,15 +176,14 @@ private:
 CopyOutcome RunCopyOperation(const std::string& sources, const std::string& destination,
                              QWidget* owner, MessageBoxService& messages,
                              const CopyOperationHooks& hooks) {
-    std::vector<std::string> sourceItems, destItems;
-    if (!SplitNulList(sources, sourceItems) || !SplitNulList(destination, destItems) ||
+    std::vector<fs::path> files, destItems;
+    if (!SplitNulList(sources, files) || !SplitNulList(destination, destItems) ||
         destItems.size() != 1) {
         messages.Show({"Error Copying File", "Cannot copy: the list of files to copy is not valid.",
                        MsgIcon::Critical, MsgButtons::Ok});
         return {EINVAL, false};
     }
-    const std::vector<fs::path> files(sourceItems.begin(), sourceItems.end());
-    const fs::path destFolder(destItems[0]);
+    const fs::path& destFolder = destItems[0];
 
     CopyProgressWindow window(owner);
     WindowObserver observer(window, messages, files, hooks);
