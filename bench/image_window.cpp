@@ -3,8 +3,8 @@
 // folder and once as an image made with xorriso.
 //   (a) start-up, in a fresh process each time, until the main window's first frame has been
 //       painted: from the start of the process (what the user waits for), and from the moment
-//       the argument is known with Qt started (LocateDisc, which for the image opens and
-//       indexes it, then the window);
+//       Qt has started. As in the program, the disc is looked for (LocateDisc, which for the
+//       image opens and indexes it) on a thread of its own while Qt starts;
 //   (b) opening the section of 10,000 files in the shown window until its list is painted.
 // Runs alternate between image and folder (each first as often as second); medians are printed.
 //
@@ -24,6 +24,8 @@
 #include "platform/ImageCache.h"
 #include "platform/MessageBoxService.h"
 #include "startup/MainWindow.h"
+
+#include "startup/EarlyDiscSearch.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -123,8 +125,9 @@ struct Window {
     AppState state;
     ScriptedMessageBoxService messages;
     std::unique_ptr<frmMainForm> form;
-    Window(const fs::path& argument, const ResourceCache& cache) {
-        const DiscLocationResult found = LocateDisc(kExecutable, argument);
+    Window(const fs::path& argument, const ResourceCache& cache,
+           std::optional<DiscLocationResult> early = std::nullopt) {
+        const DiscLocationResult found = early ? *early : LocateDisc(kExecutable, argument);
         if (!found.location)
             Die(argument.native() + ": " + found.error);
         const DiscLocation& at = *found.location;
@@ -138,11 +141,15 @@ struct Window {
 // One start-up: prints the seconds from the known argument to the first painted frame, and the
 // clock's reading at that frame.
 int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& cacheRoot) {
+    // As the program does: the disc is looked for while the toolkit starts.
+    std::string arg = argument.native();
+    char* command[] = {argv[0], arg.data(), nullptr};
+    EarlyDiscSearch early(kExecutable, 2, command);
     QApplication app(argc, argv);
     const auto t0 = BenchClock::now();
     ResourceCache cache;
     cache.root = cacheRoot;
-    Window w(argument, cache);
+    Window w(argument, cache, early.Take(argument));
     w.form->show();
     QTimer::singleShot(0, &app, [&] {
         w.form->repaint();

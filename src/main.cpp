@@ -7,6 +7,7 @@
 #include "platform/ImageCache.h"
 #include "platform/qt/EndOnSignals.h"
 #include "startup/CreateApplication.h"
+#include "startup/EarlyDiscSearch.h"
 #include "startup/FindDiscToOpen.h"
 #include "startup/MainWindow.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
                              "(DISPLAY and WAYLAND_DISPLAY are empty).\n");
         return 1;
     }
+    const auto executable = RunningExecutable();
+    EarlyDiscSearch early(executable, argc, argv);
     const auto app = CreateApplication(argc, argv);
     QtMessageBoxService messages;
     if (argc > 2) {
@@ -44,7 +47,6 @@ int main(int argc, char** argv) {
                                    "the disc's launcher or .ini file)");
         return 2;
     }
-    const auto executable = RunningExecutable();
     if (!executable) {
         TellStartFailure(messages, "QV_Resources cannot tell where its own program file is.");
         return 1;
@@ -53,8 +55,8 @@ int main(int argc, char** argv) {
     if (argc > 1)
         argument = std::filesystem::path(argv[1]);
     ExecModalRunner modals;
-    const StartDecision start =
-        FindDiscToOpen({*executable, argument, ReadMountTable()}, messages, modals);
+    const StartDecision start = FindDiscToOpen(
+        {*executable, argument, ReadMountTable(), early.Take(argument)}, messages, modals);
     if (!start.disc)
         return start.exitStatus;
 

@@ -75,7 +75,8 @@ void TellStartFailure(MessageBoxService& messages, const std::string& sentence) 
 
 StartDecision FindDiscToOpen(const StartRequest& request, MessageBoxService& messages,
                              ModalRunner& modals) {
-    const DiscLocationResult found = LocateDisc(request.executable, request.argument);
+    const DiscLocationResult found =
+        request.located ? *request.located : LocateDisc(request.executable, request.argument);
     if (found.location)
         return {found.location, 0};
     if (!found.lookAtMedia)

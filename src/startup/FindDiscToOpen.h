@@ -16,6 +16,8 @@ struct StartRequest {
     std::filesystem::path executable;
     std::optional<std::filesystem::path> argument;
     std::string mountTable;
+    // What LocateDisc finds for the executable and the argument, when it was worked out before.
+    std::optional<DiscLocationResult> located;
 };
 
 // The disc to open, or the exit status when the program ends without one.

@@ -14,7 +14,8 @@ namespace {
 class ImageStartTest : public ::testing::Test {
 protected:
     StartDecision Start(const fs::path& argument) {
-        return FindDiscToOpen({dir / "usr/bin/QV_Resources", argument, ""}, messages, modals);
+        return FindDiscToOpen({dir / "usr/bin/QV_Resources", argument, "", std::nullopt}, messages,
+                              modals);
     }
     TempDir dir;
     ScriptedMessageBoxService messages;
