@@ -12,11 +12,36 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The image reader gives Joliet names (UTF-16 on the disc) in the character set of the calling
+// thread's locale. While the reader works, this thread's character set is UTF-8, whatever the
+// process's locale is at that moment (the image may be read before the toolkit sets it), so
+// that names always come out as the window shows them; Rock Ridge names keep their bytes.
+class Utf8Names {
+public:
+    Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (utf8_)
+            previous_ = uselocale(utf8_);
+    }
+    ~Utf8Names() {
+        if (utf8_) {
+            uselocale(previous_);
+            freelocale(utf8_);
+        }
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
 
 constexpr off_t kSignatureOffset = 0x8001;
 constexpr std::size_t kSectorBytes = 2048;
@@ -222,6 +247,7 @@ DiscImage::~DiscImage() {
 }
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error) {
+    const Utf8Names names;
     std::unique_ptr<DiscImage> image(new DiscImage);
     image->file_ = file;
     image->fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -381,6 +407,7 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
 }
 
 bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const {
+    const Utf8Names names;
     const std::string wanted = index_.PathOf(id);
     const auto reader = OpenReader(fd_, fileSize_, error);
     if (!reader)

@@ -3,8 +3,10 @@
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
 
+#include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -67,6 +69,29 @@ TEST(DiscImageNames, ShowsTheNamesOfEachKindOfImage) {
         }
         EXPECT_FALSE(image->Index().Find("no such file.txt"));
     }
+}
+
+// An image may be opened before the toolkit sets the process's locale (start-up looks for the
+// disc while the toolkit starts): Joliet names come out as UTF-8 in the "C" locale too.
+TEST(DiscImageNames, JolietNamesDoNotDependOnTheProcessLocale) {
+    TempDir dir;
+    dir.write("tree/\xc3\x9c"
+              "bungen/L\xc3\xb6sung.txt",
+              "U");
+    MakeIso(dir / "tree", dir / "disc.iso", kJolietOnly);
+    const std::string before = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, "C");
+    std::string error;
+    std::unique_ptr<DiscImage> image;
+    std::thread([&] { image = DiscImage::Open(dir / "disc.iso", error); }).join();
+    std::string bytes;
+    if (image)
+        if (const auto id = image->Index().Find("\xc3\x9c"
+                                                "bungen/L\xc3\xb6sung.txt"))
+            bytes = ImageFileBytes(*image, *id);
+    setlocale(LC_ALL, before.c_str());
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(bytes, "U");
 }
 
 // The sample disc as an image lists the same folders and files with the same bytes as the
