@@ -1,12 +1,24 @@
 #include "startup/EarlyDiscSearch.h"
 
+#include <locale.h>
+
 EarlyDiscSearch::EarlyDiscSearch(const std::optional<std::filesystem::path>& executable, int argc,
                                  char** argv) {
     if (!executable || argc != 2)
         return;
     argument_ = argv[1];
     found_ = std::async(std::launch::async, [exe = *executable, arg = argument_] {
-        return LocateDisc(exe, std::filesystem::path(arg));
+        // The toolkit sets the process's locale meanwhile: this thread keeps a locale of its
+        // own, with the UTF-8 character set the toolkit ends up with.
+        const locale_t own = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (own)
+            uselocale(own);
+        DiscLocationResult found = LocateDisc(exe, std::filesystem::path(arg));
+        if (own) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(own);
+        }
+        return found;
     });
 }
 
