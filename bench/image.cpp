@@ -9,6 +9,7 @@
 //
 // Usage: bench_image [folder [large]]   (folder: $TMPDIR or /tmp; "large": only the 1 GiB file)
 
+#include "RunTool.h"
 #include "platform/CopyEngine.h"
 #include "platform/DiscImage.h"
 #include "platform/ImageCache.h"
@@ -23,13 +24,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,21 +39,8 @@ namespace {
 }
 
 void Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-        Die("start " + argv[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Die(argv[0] + " failed");
+    if (const std::string failed = RunTool(argv); !failed.empty())
+        Die(failed);
 }
 
 void WriteFile(const fs::path& p, std::size_t size, unsigned seed) {

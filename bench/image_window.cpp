@@ -17,6 +17,7 @@
 //       argument and the clock at the first frame. Under callgrind it profiles a start-up.
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "RunTool.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
 #include "platform/DiscAccess.h"
@@ -38,14 +39,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,22 +57,8 @@ constexpr int kFiles = 10000;
 }
 
 void Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        Die("cannot start " + argv[0] + ": " + std::strerror(started));
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Die(argv[0] + " failed");
+    if (const std::string failed = RunTool(argv); !failed.empty())
+        Die(failed);
 }
 
 // The sample disc with its first section moved to a folder "Big" of `kFiles` small files.

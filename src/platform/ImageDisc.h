@@ -1,26 +1,37 @@
 #pragma once
 
+#include "platform/DirectoryListing.h"
 #include "platform/DiscImage.h"
 #include "platform/DiscRoot.h"
-#include "platform/DiscSource.h"
 #include "platform/ImageCache.h"
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
-// A disc image as the disc: everything is read from its index and its data; a real path is
-// the file extracted into the resource cache (a folder: with its files, as a help page needs).
-class ImageDisc : public DiscSource {
+// A disc image as the disc, by paths relative to the image's root ('\' or '/' between
+// components): everything is read from its index and its data; a real path is the file extracted
+// into the resource cache (a folder: with its files, as a help page needs).
+class ImageDisc {
 public:
     ImageDisc(std::shared_ptr<const DiscImage> image, ResourceCache cache)
         : image_(std::move(image)), cache_(std::move(cache)) {}
-    bool ListAll(std::string_view folder, FolderEntries& entries,
-                 std::string& error) const override;
-    bool Exists(std::string_view path) const override;
-    std::string Resolve(std::string_view path) const override;
+    // The files and sub-folders of `folder` in one pass, as ListFolder gives them: hidden names
+    // left out, links counted as what they lead to inside the image. False with the reason.
+    bool ListAll(std::string_view folder, FolderEntries& entries, std::string& error) const;
+    // The directory-entry test of DirectoryEntryExists.
+    bool Exists(std::string_view path) const;
+    // The path as it is in the image, each component found exactly or else without regard to
+    // letter case, the rest joined as written (as ResolveDiscPath does), with '/' between.
+    std::string Resolve(std::string_view path) const;
+    // The first `maxBytes` bytes of a file; nullopt with the reason when it cannot be read.
     std::optional<std::string> Read(std::string_view file, std::size_t maxBytes,
-                                    std::string& error) const override;
-    std::optional<std::filesystem::path> RealPath(std::string_view path,
-                                                  std::string& error) const override;
+                                    std::string& error) const;
+    // The file (or folder, with its files) extracted into the cache.
+    std::optional<std::filesystem::path> RealPath(std::string_view path, std::string& error) const;
 
 private:
     // The entry at `path`, every component exact, links followed; nullopt when there is none.

@@ -1,33 +1,13 @@
 // Copies are ordinary files of the user, and Retry after an error writes the same file again.
 
 #include "CopyFixture.h"
+#include "support/FileModes.h"
 
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
 
 namespace {
-
-// A umask for the life of the object.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
-    ~ScopedUmask() { umask(old_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t old_;
-};
-
-// The start of a 64-bit ELF executable: enough for anything that looks at the content.
-std::string ElfImage() {
-    std::string s("\x7f"
-                  "ELF\x02\x01\x01",
-                  7);
-    s.resize(256, '\0');
-    return s;
-}
 
 struct ModeCase {
     const char* name;

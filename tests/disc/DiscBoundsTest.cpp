@@ -1,6 +1,7 @@
 #include "platform/DiscBounds.h"
 #include "platform/DirectoryListing.h"
 
+#include "support/NameListNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Names(const NameList& list) {
-    std::vector<std::string> names;
-    for (size_t i = 0; i < list.size(); ++i)
-        names.emplace_back(list[i]);
-    return names;
-}
 
 // A disc folder with a section, and a folder beside it that is not on the disc: its secrets,
 // a program and a folder of outside files.

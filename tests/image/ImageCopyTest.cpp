@@ -8,6 +8,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/qt/CopyProgressWindow.h"
 #include "platform/qt/ShellCopy.h"
+#include "support/FileModes.h"
 #include "support/TempDir.h"
 
 #include <QMetaObject>
@@ -26,25 +27,6 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kRockRidge = {"-rockridge", "on", "-joliet", "on"};
 const std::vector<std::string> kJolietOnly = {"-rockridge", "off", "-joliet", "on"};
-
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
-    ~ScopedUmask() { umask(old_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t old_;
-};
-
-std::string ElfImage() {
-    std::string s("\x7f"
-                  "ELF\x02\x01\x01",
-                  7);
-    s.resize(256, '\0');
-    return s;
-}
 
 std::string Pattern(std::size_t size) {
     std::string s(size, '\0');

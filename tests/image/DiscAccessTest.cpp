@@ -1,7 +1,8 @@
 #include "ImageFixture.h"
 
-#include "platform/DiscSource.h"
+#include "platform/DiscAccess.h"
 #include "platform/ImageDisc.h"
+#include "support/NameListNames.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // The sample disc, with a hidden file and links, once as a folder and once as an image: every
 // question the launcher asks of its disc gets the same answer from both.
-class DiscSourceTest : public ::testing::Test {
+class DiscAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto tree = dir / "disc";
@@ -24,91 +25,99 @@ protected:
         ASSERT_TRUE(image);
         ResourceCache cache;
         cache.root = dir / "cache";
-        folder = std::make_unique<FolderDisc>(tree);
-        imageDisc = std::make_unique<ImageDisc>(image, cache);
+        folder = FolderDiscAccess(tree.native() + "/");
+        imageDisc = ImageDiscAccess(image, "", cache);
     }
+    // The same path below each disc folder.
+    std::string OnFolder(const std::string& rel) const { return folder->AppFolder() + rel; }
+    std::string OnImage(const std::string& rel) const { return imageDisc->AppFolder() + rel; }
 
     TempDir dir;
     std::shared_ptr<const DiscImage> image;
-    std::unique_ptr<FolderDisc> folder;
-    std::unique_ptr<ImageDisc> imageDisc;
+    std::shared_ptr<const DiscAccess> folder;
+    std::shared_ptr<const DiscAccess> imageDisc;
 };
 
-TEST_F(DiscSourceTest, ListsEveryFolderAlike) {
+TEST_F(DiscAccessTest, ListsEveryFolderAlike) {
     std::vector<std::string> pending = {""};
     int folders = 0;
     while (!pending.empty()) {
         const std::string at = pending.back();
         pending.pop_back();
         SCOPED_TRACE(at);
-        for (const EntryKind kind : {EntryKind::Files, EntryKind::Folders}) {
-            std::vector<std::string> a, b;
-            std::string errorA, errorB;
-            ASSERT_TRUE(folder->List(at, kind, a, errorA)) << errorA;
-            ASSERT_TRUE(imageDisc->List(at, kind, b, errorB)) << errorB;
-            EXPECT_EQ(a, b);
-            if (kind == EntryKind::Folders)
-                for (const std::string& name : a)
-                    pending.push_back(at.empty() ? name : at + "\\" + name);
-        }
+        FolderEntries a, b;
+        std::string errorA, errorB;
+        ASSERT_TRUE(folder->List(OnFolder(at), a, errorA)) << errorA;
+        ASSERT_TRUE(imageDisc->List(OnImage(at), b, errorB)) << errorB;
+        EXPECT_EQ(Names(a.files), Names(b.files));
+        EXPECT_EQ(Names(a.folders), Names(b.folders));
+        for (const std::string& name : Names(a.folders))
+            pending.push_back(at.empty() ? name : at + "/" + name);
         ++folders;
     }
     EXPECT_GT(folders, 10);
-    std::vector<std::string> names;
+    FolderEntries entries;
     std::string error;
-    EXPECT_FALSE(imageDisc->List("Missing", EntryKind::Files, names, error));
+    EXPECT_FALSE(imageDisc->List(OnImage("Missing"), entries, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(imageDisc->List("QV_Resources.ini", EntryKind::Files, names, error));
+    EXPECT_FALSE(imageDisc->List(OnImage("QV_Resources.ini"), entries, error));
+    // Nothing outside the image's own path is read through it.
+    EXPECT_FALSE(imageDisc->List(dir.path(), entries, error));
 }
 
-TEST_F(DiscSourceTest, AnswersTheEntryTestAndTheLookupAlike) {
+TEST_F(DiscAccessTest, AnswersTheEntryTestAndTheLookupAlike) {
     const char* entries[] = {"",
                              "QV_Resources.ini",
                              "qv_resources.ini",
                              "QV_Resources.ini/",
                              "Slides/",
-                             "Slides\\Chapter 01\\",
-                             "Slides\\Chapter 01\\Ch01 Lecture.ppt",
+                             "Slides/Chapter 01/",
+                             "Slides/Chapter 01/Ch01 Lecture.ppt",
                              "Slides/../QV_Resources.ini",
                              "Slides/settings.ini",
                              "Slides/outside.txt",
                              ".hidden.txt",
                              "Missing"};
     for (const char* path : entries)
-        EXPECT_EQ(folder->Exists(path), imageDisc->Exists(path)) << path;
+        EXPECT_EQ(folder->Exists(OnFolder(path)), imageDisc->Exists(OnImage(path))) << path;
     const char* lookups[] = {"slides\\chapter 01\\ch01 lecture.PPT",
                              "BUTTONS\\btn_exit.GIF",
                              "buttons\\",
                              "Slides\\Missing\\Part A",
                              "qv_help.HTM",
                              "Slides\\.\\chapter 01"};
-    for (const char* path : lookups)
-        EXPECT_EQ(folder->Resolve(path), imageDisc->Resolve(path)) << path;
+    for (const char* path : lookups) {
+        const std::string a = folder->Find(OnFolder(path));
+        const std::string b = imageDisc->Find(OnImage(path));
+        EXPECT_EQ(a.substr(folder->AppFolder().size()), b.substr(imageDisc->AppFolder().size()))
+            << path;
+    }
 }
 
-TEST_F(DiscSourceTest, ReadsAndHandsOverTheSameBytes) {
+TEST_F(DiscAccessTest, ReadsAndHandsOverTheSameBytes) {
     for (const std::size_t max : {std::size_t{10}, std::size_t{1} << 20}) {
-        std::string errorA, errorB;
-        const auto a = folder->Read("QV_Resources.ini", max, errorA);
-        const auto b = imageDisc->Read("QV_Resources.ini", max, errorB);
-        ASSERT_TRUE(a && b) << errorA << errorB;
-        EXPECT_EQ(*a, *b);
+        std::string a, b, errorA, errorB;
+        const bool readA = folder->Read(OnFolder("QV_Resources.ini"), max, a, errorA);
+        const bool readB = imageDisc->Read(OnImage("QV_Resources.ini"), max, b, errorB);
+        EXPECT_EQ(readA, readB) << errorA << errorB; // a file larger than max is refused by both
+        EXPECT_EQ(a, b);
     }
-    std::string error;
-    EXPECT_FALSE(imageDisc->Read("Slides", 100, error));
-    EXPECT_FALSE(imageDisc->Read("Missing.txt", 100, error));
+    std::string bytes, error;
+    EXPECT_FALSE(imageDisc->Read(OnImage("Slides"), 100, bytes, error));
+    EXPECT_FALSE(imageDisc->Read(OnImage("Missing.txt"), 100, bytes, error));
     EXPECT_FALSE(error.empty());
 
-    const auto file = imageDisc->RealPath("Slides/Chapter 01/Ch01 Lecture.ppt", error);
+    const auto file =
+        imageDisc->RealPath(OnImage("Slides/Chapter 01/Ch01 Lecture.ppt"), false, error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(ReadFileBytes(*file),
               ReadFileBytes(SampleDiscFolder() / "Slides/Chapter 01/Ch01 Lecture.ppt"));
-    const auto help = imageDisc->RealPath("Web", error);
+    const auto help = imageDisc->RealPath(OnImage("Web"), false, error);
     ASSERT_TRUE(help) << error;
     EXPECT_TRUE(std::filesystem::is_directory(*help));
 }
 
-TEST_F(DiscSourceTest, FindsTheConfigurationByTheRootRules) {
+TEST_F(DiscAccessTest, FindsTheConfigurationByTheRootRules) {
     const RootSearch fromFolder =
         FindConfigurationInRoot(FolderRootView(dir / "disc"), "QV_Resources");
     const RootSearch fromImage = FindConfigurationInRoot(ImageRootView(image), "QV_Resources");
