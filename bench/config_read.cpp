@@ -9,8 +9,8 @@
 //   folder); without one, a realistic file written to a temporary folder.
 
 #include "config/LoadConfiguration.h"
-#include "platform/DiscLocation.h"
-#include "platform/MessageBoxService.h"
+#include "disc/DiscLocation.h"
+#include "system/MessageBoxService.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,9 +9,9 @@
 //
 // Usage: bench_copy [--small] [folder]   (default folder: $TMPDIR or /tmp; --small runs (b) only)
 
-#include "platform/CopyEngine.h"
-#include "platform/MessageBoxService.h"
-#include "platform/qt/ShellCopy.h"
+#include "copy/CopyEngine.h"
+#include "copy/qt/ShellCopy.h"
+#include "system/MessageBoxService.h"
 
 #include <QApplication>
 #include <algorithm>

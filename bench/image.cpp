@@ -10,10 +10,10 @@
 // Usage: bench_image [folder [large]]   (folder: $TMPDIR or /tmp; "large": only the 1 GiB file)
 
 #include "RunTool.h"
-#include "platform/CopyEngine.h"
-#include "platform/DiscImage.h"
-#include "platform/ImageCache.h"
-#include "platform/ImageCopySource.h"
+#include "copy/CopyEngine.h"
+#include "image/DiscImage.h"
+#include "image/ImageCache.h"
+#include "image/ImageCopySource.h"
 
 #include <algorithm>
 #include <cerrno>

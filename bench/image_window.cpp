@@ -20,11 +20,11 @@
 #include "RunTool.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
-#include "platform/DiscAccess.h"
-#include "platform/DiscLocation.h"
-#include "platform/ImageCache.h"
-#include "platform/MessageBoxService.h"
+#include "disc/DiscAccess.h"
+#include "disc/DiscLocation.h"
+#include "image/ImageCache.h"
 #include "startup/MainWindow.h"
+#include "system/MessageBoxService.h"
 
 #include "startup/EarlyDiscSearch.h"
 

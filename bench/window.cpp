@@ -12,9 +12,9 @@
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
 #include "WindowTiming.h"
 #include "config/AppState.h"
-#include "platform/DirectoryListing.h"
-#include "platform/MessageBoxService.h"
+#include "disc/DirectoryListing.h"
 #include "startup/MainWindow.h"
+#include "system/MessageBoxService.h"
 #include "views/ButtonDispatch.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // libFuzzer target for the initialization-file reader and the segment functions: any bytes
 // must parse, every read must return well-formed UTF-8 of at most 254 characters, and nothing
 // may crash, hang or leak.
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 #include "text/PathParts.h"
 
 #include <cstddef>

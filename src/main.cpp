@@ -1,15 +1,15 @@
 #include "controls/Geometry.h"
 #include "controls/ModalRunner.h"
 #include "controls/QtMessageBoxService.h"
-#include "platform/DiscAccess.h"
-#include "platform/DiscLocation.h"
-#include "platform/DriveKind.h"
-#include "platform/ImageCache.h"
-#include "platform/qt/EndOnSignals.h"
+#include "copy/qt/EndOnSignals.h"
+#include "disc/DiscAccess.h"
+#include "disc/DiscLocation.h"
+#include "image/ImageCache.h"
 #include "startup/CreateApplication.h"
 #include "startup/EarlyDiscSearch.h"
 #include "startup/FindDiscToOpen.h"
 #include "startup/MainWindow.h"
+#include "system/DriveKind.h"
 
 #include <cstdio>
 #include <cstdlib>

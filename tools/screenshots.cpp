@@ -1,8 +1,8 @@
 // Renders the launcher's home view and one section view of a disc to PNG files:
 //   qv_screenshots DISC_FOLDER OUT_FOLDER [SECTION]
 // Message boxes are answered at once and not shown; the window is drawn offscreen.
-#include "platform/MessageBoxService.h"
 #include "startup/MainWindow.h"
+#include "system/MessageBoxService.h"
 #include "views/ButtonDispatch.h"
 
 #include <QApplication>

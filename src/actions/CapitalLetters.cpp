@@ -1,6 +1,6 @@
 #include "actions/CapitalLetters.h"
 
-#include "platform/DisplayText.h"
+#include "system/DisplayText.h"
 
 #include <QString>
 

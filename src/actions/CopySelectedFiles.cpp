@@ -1,9 +1,9 @@
 #include "actions/CopySelectedFiles.h"
 
 #include "browse/DiscFiles.h"
+#include "copy/CopyEngine.h"
+#include "copy/qt/ShellCopy.h"
 #include "forms/frmMainForm.h"
-#include "platform/CopyEngine.h"
-#include "platform/qt/ShellCopy.h"
 
 std::string SelectedFilesList(const FileListControl& list) {
     const std::string& folder = list.Folder().native();

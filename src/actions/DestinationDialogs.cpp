@@ -7,8 +7,8 @@
 #include "forms/frmDirList.h"
 #include "forms/frmMainForm.h"
 #include "forms/frmSaveLoc.h"
-#include "platform/DisplayText.h"
-#include "platform/DriveKind.h"
+#include "system/DisplayText.h"
+#include "system/DriveKind.h"
 
 #include <QLineEdit>
 #include <QPushButton>

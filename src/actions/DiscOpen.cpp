@@ -2,7 +2,7 @@
 
 #include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
-#include "platform/ShellOpen.h"
+#include "launch/ShellOpen.h"
 
 namespace {
 constexpr int kShowNormal = 1;

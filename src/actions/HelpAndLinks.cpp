@@ -3,9 +3,9 @@
 #include "actions/DiscOpen.h"
 #include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
-#include "platform/DiscPath.h"
-#include "platform/ShellErrorText.h"
-#include "platform/ShellOpen.h"
+#include "launch/ShellErrorText.h"
+#include "launch/ShellOpen.h"
+#include "system/DiscPath.h"
 
 namespace {
 constexpr int kShowNormal = 1;

@@ -3,10 +3,10 @@
 #include "actions/CopySelectedFiles.h"
 #include "forms/frmMainForm.h"
 #include "forms/frmSaveLoc.h"
-#include "platform/CreateFolderPath.h"
-#include "platform/DirectoryEntry.h"
-#include "platform/DisplayText.h"
-#include "platform/DriveKind.h"
+#include "system/CreateFolderPath.h"
+#include "system/DirectoryEntry.h"
+#include "system/DisplayText.h"
+#include "system/DriveKind.h"
 
 #include <QLineEdit>
 #include <QPushButton>

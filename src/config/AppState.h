@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscAccess.h"
+#include "disc/DiscAccess.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBoxService.h"
+#include "system/MessageBoxService.h"
 
 #include <string_view>
 

@@ -2,8 +2,8 @@
 
 #include "config/ConfigReports.h"
 #include "config/IniReaders.h"
-#include "platform/IniFile.h"
-#include "platform/MessageBoxService.h"
+#include "ini/IniFile.h"
+#include "system/MessageBoxService.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "config/IniReaders.h"
 
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 std::string ReadIniString(IniReader& reader, const std::filesystem::path& file,
                           std::string_view section, std::string_view key,

@@ -3,9 +3,9 @@
 #include "config/ConfigReports.h"
 #include "config/CustomEntries.h"
 #include "config/IniReaders.h"
-#include "platform/DirectoryEntry.h"
-#include "platform/IniFile.h"
-#include "platform/MessageBoxService.h"
+#include "ini/IniFile.h"
+#include "system/DirectoryEntry.h"
+#include "system/MessageBoxService.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "controls/FileListControl.h"
 
-#include "platform/DiscAccess.h"
+#include "disc/DiscAccess.h"
 
 #include "controls/ListRows.h"
-#include "platform/DirectoryListing.h"
+#include "disc/DirectoryListing.h"
 
 #include <QAbstractListModel>
 #include <QItemSelection>

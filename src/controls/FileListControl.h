@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DirectoryListing.h"
+#include "disc/DirectoryListing.h"
 
 #include <QListView>
 #include <cstdint>

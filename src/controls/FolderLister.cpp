@@ -1,6 +1,6 @@
 #include "controls/FolderLister.h"
 
-#include "platform/DiscAccess.h"
+#include "disc/DiscAccess.h"
 
 bool FolderLister::SetFolder(const std::filesystem::path& folder, const DiscAccess* disc) {
     folder_ = folder;

@@ -1,7 +1,7 @@
 #include "controls/FolderTree.h"
 
-#include "platform/DirectoryListing.h"
-#include "platform/DisplayText.h"
+#include "disc/DirectoryListing.h"
+#include "system/DisplayText.h"
 
 #include <QApplication>
 #include <QStyle>

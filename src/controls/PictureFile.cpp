@@ -1,7 +1,7 @@
 #include "controls/PictureFile.h"
 
-#include "platform/DiscAccess.h"
-#include "platform/RegularFile.h"
+#include "disc/DiscAccess.h"
+#include "system/RegularFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBoxService.h"
+#include "system/MessageBoxService.h"
 
 // The real message boxes: modal Qt boxes over the window that is active at the time.
 class QtMessageBoxService : public MessageBoxService {

@@ -9,7 +9,7 @@
 #include "controls/LabelControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/ModalRunner.h"
-#include "platform/MessageBoxService.h"
+#include "system/MessageBoxService.h"
 
 #include <QPixmap>
 #include <QWidget>

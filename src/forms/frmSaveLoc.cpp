@@ -2,8 +2,8 @@
 
 #include "controls/Geometry.h"
 #include "forms/frmMainForm.h"
-#include "platform/DisplayText.h"
-#include "platform/DriveKind.h"
+#include "system/DisplayText.h"
+#include "system/DriveKind.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 
 #include "controls/ListBoxControl.h"
 #include "controls/ModalRunner.h"
+#include "disc/DiscMedia.h"
 #include "forms/frmChooseDisc.h"
-#include "platform/DiscMedia.h"
-#include "platform/MessageBoxService.h"
 #include "startup/AttachEvents.h"
+#include "system/MessageBoxService.h"
 
 #include <QDir>
 #include <QFile>

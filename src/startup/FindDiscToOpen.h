@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscLocation.h"
+#include "disc/DiscLocation.h"
 
 #include <filesystem>
 #include <optional>

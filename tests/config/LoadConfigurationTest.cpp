@@ -1,7 +1,7 @@
 #include "config/LoadConfiguration.h"
 #include "config/ConfigReports.h"
 #include "config/CustomEntries.h"
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include "support/TempDir.h"
 

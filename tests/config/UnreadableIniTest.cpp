@@ -1,6 +1,6 @@
 #include "config/ConfigReports.h"
 #include "config/LoadConfiguration.h"
-#include "platform/IniFile.h"
+#include "ini/IniFile.h"
 
 #include "support/TempDir.h"
 

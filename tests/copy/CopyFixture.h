@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/CopyEngine.h"
-#include "platform/MessageBoxService.h"
-#include "platform/qt/ShellCopy.h"
+#include "copy/CopyEngine.h"
+#include "copy/qt/ShellCopy.h"
 #include "support/TempDir.h"
+#include "system/MessageBoxService.h"
 
 #include <QWidget>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "CopyFixture.h"
 
-#include "platform/qt/CopyProgressWindow.h"
+#include "copy/qt/CopyProgressWindow.h"
 
 #include <QMetaObject>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // A destination folder the user may write into but not read (mode 0300, a "drop box"): the copy
 // reaches it by its path and still makes what it wrote durable.
-#include "platform/CopyEngine.h"
+#include "copy/CopyEngine.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/DisplayText.h"
-#include "platform/DriveKind.h"
 #include "support/TempDir.h"
+#include "system/DisplayText.h"
+#include "system/DriveKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/DiscBounds.h"
-#include "platform/DirectoryListing.h"
+#include "disc/DiscBounds.h"
+#include "disc/DirectoryListing.h"
 
 #include "support/NameListNames.h"
 #include "support/TempDir.h"

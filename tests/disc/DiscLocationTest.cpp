@@ -1,4 +1,4 @@
-#include "platform/DiscLocation.h"
+#include "disc/DiscLocation.h"
 
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DiscMedia.h"
+#include "disc/DiscMedia.h"
 
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DiscRoot.h"
+#include "disc/DiscRoot.h"
 
 #include "support/TempDir.h"
 

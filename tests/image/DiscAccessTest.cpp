@@ -1,7 +1,7 @@
 #include "ImageFixture.h"
 
-#include "platform/DiscAccess.h"
-#include "platform/ImageDisc.h"
+#include "disc/DiscAccess.h"
+#include "disc/ImageDisc.h"
 #include "support/NameListNames.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"

@@ -1,6 +1,6 @@
 #include "ImageFixture.h"
 
-#include "platform/ImageCache.h"
+#include "image/ImageCache.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 
 #include "ImageFixture.h"
 
-#include "platform/CopyEngine.h"
-#include "platform/ImageCopySource.h"
-#include "platform/MessageBoxService.h"
-#include "platform/qt/CopyProgressWindow.h"
-#include "platform/qt/ShellCopy.h"
+#include "copy/CopyEngine.h"
+#include "copy/qt/CopyProgressWindow.h"
+#include "copy/qt/ShellCopy.h"
+#include "image/ImageCopySource.h"
 #include "support/FileModes.h"
 #include "support/TempDir.h"
+#include "system/MessageBoxService.h"
 
 #include <QMetaObject>
 #include <QPushButton>

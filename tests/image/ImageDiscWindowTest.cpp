@@ -1,10 +1,10 @@
 // The main window on a disc image: the same start-up, sections, chapters and files as on the
 // same disc as a folder, and a Save that copies the same bytes out of the image.
 #include "actions/CopySelectedFiles.h"
+#include "disc/DiscAccess.h"
+#include "disc/DiscLocation.h"
+#include "image/ImageCache.h"
 #include "image/ImageFixture.h"
-#include "platform/DiscAccess.h"
-#include "platform/DiscLocation.h"
-#include "platform/ImageCache.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
 #include "views/ButtonDispatch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscImage.h"
+#include "image/DiscImage.h"
 
 #include <filesystem>
 #include <map>

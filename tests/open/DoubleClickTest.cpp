@@ -1,5 +1,5 @@
+#include "launch/ShellOpen.h"
 #include "open/Desktop.h"
-#include "platform/ShellOpen.h"
 #include "support/TestDisc.h"
 #include "support/UserInput.h"
 

@@ -1,7 +1,7 @@
 #include "actions/HelpAndLinks.h"
 #include "actions/OpenFiles.h"
+#include "launch/ShellOpen.h"
 #include "open/Desktop.h"
-#include "platform/ShellOpen.h"
 #include "support/TestDisc.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "actions/OpenFiles.h"
+#include "launch/ShellOpen.h"
 #include "open/Desktop.h"
-#include "platform/ShellOpen.h"
 #include "support/TestDisc.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forms/frmSaveLoc.h"
-#include "platform/DriveKind.h"
 #include "support/TestDisc.h"
+#include "system/DriveKind.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/AppState.h"
-#include "platform/MessageBoxService.h"
 #include "startup/MainWindow.h"
 #include "support/TempDir.h"
+#include "system/MessageBoxService.h"
 
 #include <memory>
 #include <string>

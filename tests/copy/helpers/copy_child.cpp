@@ -10,9 +10,9 @@
 //   idle        copy nothing: write one byte to fd 3 once the event loop runs
 //   limit       copy at full speed under a file-size limit of 1 MiB, then quit
 
-#include "platform/MessageBoxService.h"
-#include "platform/qt/EndOnSignals.h"
-#include "platform/qt/ShellCopy.h"
+#include "copy/qt/EndOnSignals.h"
+#include "copy/qt/ShellCopy.h"
+#include "system/MessageBoxService.h"
 
 #include <QApplication>
 #include <QTimer>

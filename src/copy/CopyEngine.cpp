@@ -1,0 +1,488 @@
+#include "copy/CopyEngine.h"
+
+#include "system/FileDescriptor.h"
+
+#include "copy/CopyTempFile.h"
+#include "launch/ProgramType.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Outcome { Copied, NotCopied, Cancelled };
+
+bool KernelCopyUnsupported(int err) {
+    return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF ||
+           err == EPERM || err == ETXTBSY;
+}
+
+// Writes all of buf. Returns 0 or an errno value.
+int WriteAll(int fd, const char* buf, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, buf, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        buf += w;
+        n -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// The name a source is copied under: what follows its last slash, as a C string in place.
+const char* NameOf(const fs::path& source) {
+    const std::string& s = source.native();
+    const size_t slash = s.rfind('/');
+    return s.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The mode a new copy is created with (the umask applies): the user's ordinary mode, with the
+// source's execute bits only for a file that would be started as a program.
+mode_t NewFileMode(const fs::path& source, const struct stat& ss) {
+    const mode_t exec = ss.st_mode & 0111;
+    if (exec != 0 && StartsAsProgram(source.native()))
+        return 0666 | exec;
+    return 0666;
+}
+
+// Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
+const char kStartOver[] = "start over";
+
+// One copy operation's state across its files.
+class Copier {
+public:
+    Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
+        : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
+          sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
+          rng_(std::random_device{}()), unnamed_(options.unnamedTempFiles) {}
+    ~Copier() {
+        if (dir_ >= 0)
+            (void)close(dir_); // opened for reading, or by its path only
+    }
+    Copier(const Copier&) = delete;
+    Copier& operator=(const Copier&) = delete;
+
+    Outcome CopyOne(const fs::path& source);
+    // Makes every file copied so far durable, together with the folder entries that name them.
+    // ask: whether a failure is put to the user (about lastSource) or only reported.
+    Outcome MakeDurable(const fs::path& lastSource, bool ask);
+    uint64_t allBytes = 0;
+
+private:
+    // Opens the destination folder once, and clears the leftovers of earlier copies from it.
+    // Returns 0 or an errno value.
+    int OpenFolder();
+    // One attempt at a file: the file of the file system at source, or the bytes given by
+    // range when there is one. A failure sets reason to the system's words (or to kStartOver).
+    Outcome TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
+                    const char*& reason);
+    // Copies the data of src into dst. Returns 0, ECANCELED for a cancel, or an errno value.
+    int CopyData(int src, int dst, uint64_t expected);
+    // Copies size bytes from offset of src into dst; a source that ends before is an error (EIO).
+    // Returns 0, ECANCELED for a cancel, or an errno value.
+    int CopyRange(int src, uint64_t offset, uint64_t size, int dst);
+
+    const fs::path& dest_;
+    CopyObserver& observer_;
+    size_t piece_;
+    const std::function<bool(const fs::path&)>& sourceAllowed_;
+    const std::function<bool(const fs::path&, CopySourceData&, int&)>& openSource_;
+    std::mt19937_64 rng_;
+    int dir_ = -1;
+    bool unnamed_; // whether to try files without a name
+    bool replaceAll_ = false;
+    std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
+    bool pathOnly_ = false;          // dir_ is opened by its path only (O_PATH)
+    // For a folder opened by its path only, a file written into it: the flush of the file
+    // system at the end goes through it.
+    FileDescriptor onDestination_;
+};
+
+int Copier::OpenFolder() {
+    if (dir_ >= 0)
+        return 0;
+    dir_ = open(dest_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_ < 0 && errno == EACCES) {
+        // A folder the user may write into but not read (a drop box) is reached by its path
+        // only: every step is relative to it all the same, and its leftovers cannot be listed.
+        dir_ = open(dest_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        pathOnly_ = dir_ >= 0;
+    }
+    if (dir_ < 0)
+        return errno;
+    RemoveStaleCopyTempFiles(dir_, time(nullptr));
+    return 0;
+}
+
+int Copier::CopyData(int src, int dst, uint64_t expected) {
+    uint64_t done = 0;
+    const uint64_t startAll = allBytes;
+    bool kernel = true;
+    for (;;) {
+        if (observer_.CancelRequested())
+            return ECANCELED;
+        ssize_t n;
+        if (kernel) {
+            n = copy_file_range(src, nullptr, dst, nullptr, piece_, 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (!KernelCopyUnsupported(errno))
+                    return errno;
+                kernel = false; // nothing was copied by the failed call; go on from here
+                continue;
+            }
+            if (n == 0 && done < expected) {
+                // Some file systems report no data through the kernel copy; read to be sure.
+                kernel = false;
+                continue;
+            }
+        } else {
+            if (!buffer_)
+                buffer_ = std::make_unique<char[]>(piece_);
+            n = read(src, buffer_.get(), piece_);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n > 0) {
+                if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
+                    return err;
+            }
+        }
+        if (n == 0)
+            return 0;
+        done += static_cast<uint64_t>(n);
+        allBytes = startAll + done;
+        observer_.BytesDone(done, allBytes);
+    }
+}
+
+int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
+    uint64_t done = 0;
+    const uint64_t startAll = allBytes;
+    bool kernel = true;
+    while (done < size) {
+        if (observer_.CancelRequested())
+            return ECANCELED;
+        const auto want = static_cast<size_t>(std::min<uint64_t>(piece_, size - done));
+        ssize_t n;
+        if (kernel) {
+            auto at = static_cast<loff_t>(offset + done);
+            n = copy_file_range(src, &at, dst, nullptr, want, 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (!KernelCopyUnsupported(errno))
+                    return errno;
+                kernel = false;
+                continue;
+            }
+            if (n == 0) {
+                // No data through the kernel copy: read to be sure where the source ends.
+                kernel = false;
+                continue;
+            }
+        } else {
+            if (!buffer_)
+                buffer_ = std::make_unique<char[]>(piece_);
+            n = pread(src, buffer_.get(), want, static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                return EIO; // the source ends before its data does
+            if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
+                return err;
+        }
+        // A large file's data starts on its way to the disk while the rest is copied, so that
+        // the flush at the end has less left to do (a hint only; measured by bench_image).
+        if (size > piece_)
+            (void)sync_file_range(dst, static_cast<off_t>(done), n, SYNC_FILE_RANGE_WRITE);
+        done += static_cast<uint64_t>(n);
+        allBytes = startAll + done;
+        observer_.BytesDone(done, allBytes);
+    }
+    return 0;
+}
+
+Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
+                        const char*& reason) {
+    const char* name = NameOf(source);
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        reason = std::strerror(EISDIR);
+        return Outcome::NotCopied;
+    }
+    if (const int err = OpenFolder()) {
+        reason = std::strerror(err);
+        return Outcome::NotCopied;
+    }
+    FileDescriptor file(range ? -1
+                              : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat ss {};
+    if (!range) {
+        if (file.get() < 0 || fstat(file.get(), &ss) != 0) {
+            reason = std::strerror(errno);
+            return Outcome::NotCopied;
+        }
+        if (!S_ISREG(ss.st_mode)) {
+            reason = std::strerror(S_ISDIR(ss.st_mode) ? EISDIR : EINVAL);
+            return Outcome::NotCopied;
+        }
+    }
+
+    bool replacing = false;
+    struct stat ts;
+    if (fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0) {
+        struct stat rs;
+        const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
+        if (resolved && !range && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
+            reason = kSameFileReason;
+            return Outcome::NotCopied;
+        }
+        if (resolved && S_ISDIR(rs.st_mode)) {
+            reason = std::strerror(EISDIR);
+            return Outcome::NotCopied;
+        }
+        // Asked once per file: a Retry after an error tries the same file again without asking.
+        if (!replaceAll_ && !replaceAnswered) {
+            switch (observer_.AskReplace(source, dest_ / name)) {
+            case ReplaceAnswer::No:
+                return Outcome::NotCopied;
+            case ReplaceAnswer::Cancel:
+                return Outcome::Cancelled;
+            case ReplaceAnswer::YesToAll:
+                replaceAll_ = true;
+                break;
+            case ReplaceAnswer::Yes:
+                break;
+            }
+            replaceAnswered = true;
+        }
+        replacing = true;
+    } else if (errno != ENOENT) {
+        reason = std::strerror(errno);
+        return Outcome::NotCopied;
+    }
+
+    CopyTempFile tmp;
+    const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, ss);
+    int err = tmp.Create(dir_, mode, unnamed_, rng_);
+    if (err == 0 && range) {
+        if (range->size > piece_)
+            (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
+                                static_cast<off_t>(range->size), POSIX_FADV_SEQUENTIAL);
+        err = CopyRange(range->fd, range->offset, range->size, tmp.fd());
+    } else if (err == 0) {
+        if (static_cast<uint64_t>(ss.st_size) > piece_)
+            (void)posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
+        err = CopyData(file.get(), tmp.fd(), static_cast<uint64_t>(ss.st_size));
+    }
+    if (err == 0) {
+        // Keep the source's modification time, as the desktop's copy does; a failure here
+        // costs only the time stamp.
+        const struct timespec times[2] = {range ? timespec{0, UTIME_OMIT} : ss.st_atim,
+                                          range ? range->mtime : ss.st_mtim};
+        (void)futimens(tmp.fd(), times);
+        // The old file is only replaced once the new data is safely on the disk. New files are
+        // made durable all together at the end of the operation.
+        if (replacing && fsync(tmp.fd()) != 0)
+            err = errno;
+        if (err == 0 && pathOnly_ && !onDestination_.ok()) {
+            onDestination_.reset(fcntl(tmp.fd(), F_DUPFD_CLOEXEC, 0));
+            if (!onDestination_.ok())
+                err = errno;
+        }
+    }
+    if (err == 0 && observer_.CancelRequested())
+        err = ECANCELED;
+    if (err == 0) {
+        err = replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
+        if (err == EEXIST && !replacing) {
+            // A file of that name appeared meanwhile: start over and ask about it.
+            reason = kStartOver;
+            return Outcome::NotCopied;
+        }
+    }
+    if (err == ECANCELED)
+        return Outcome::Cancelled;
+    if (err != 0) {
+        reason = std::strerror(err);
+        return Outcome::NotCopied;
+    }
+    return Outcome::Copied;
+}
+
+Outcome Copier::CopyOne(const fs::path& source) {
+    const uint64_t startAll = allBytes;
+    bool replaceAnswered = false;
+    for (;;) {
+        allBytes = startAll;
+        if (observer_.CancelRequested())
+            return Outcome::Cancelled;
+        const char* reason = nullptr;
+        Outcome o = Outcome::NotCopied;
+        CopySourceData range;
+        int err = 0;
+        const bool ranged = openSource_ && openSource_(source, range, err);
+        const FileDescriptor owned(ranged ? range.fd : -1);
+        if (ranged && range.fd < 0)
+            reason = std::strerror(EBADF);
+        else if (!ranged && err != 0)
+            reason = std::strerror(err);
+        else if (!ranged && sourceAllowed_ && !sourceAllowed_(source))
+            reason = std::strerror(ENOENT);
+        else
+            o = TryCopy(source, ranged ? &range : nullptr, replaceAnswered, reason);
+        if (reason == kStartOver)
+            continue;
+        if (!reason)
+            return o;
+        switch (observer_.AskError(source, dest_, reason)) {
+        case ErrorAnswer::Retry:
+            continue;
+        case ErrorAnswer::Skip:
+            return Outcome::NotCopied;
+        case ErrorAnswer::Cancel:
+            return Outcome::Cancelled;
+        }
+    }
+}
+
+Outcome Copier::MakeDurable(const fs::path& lastSource, bool ask) {
+    // One flush of the destination's file system writes the data and the folder entries of all
+    // new files at once, which costs far less than a flush of each small file.
+    const int onFileSystem = pathOnly_ ? onDestination_.get() : dir_;
+    if (onFileSystem < 0)
+        return Outcome::Copied; // nothing was written into a folder opened by its path only
+    for (;;) {
+        if (syncfs(onFileSystem) == 0)
+            return Outcome::Copied;
+        const int err = errno;
+        if (!ask)
+            return Outcome::NotCopied;
+        switch (observer_.AskError(lastSource, dest_, std::strerror(err))) {
+        case ErrorAnswer::Retry:
+            continue;
+        case ErrorAnswer::Skip:
+            return Outcome::NotCopied;
+        case ErrorAnswer::Cancel:
+            return Outcome::Cancelled;
+        }
+    }
+}
+
+} // namespace
+
+CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& destFolder,
+                         CopyObserver& observer, const CopyOptions& options) {
+    CopyResult r;
+    uint64_t total = 0;
+    std::vector<uint64_t> sizes(sources.size(), 0);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (options.openSource) {
+            // A source it holds is opened here only for its size; one it cannot read counts 0.
+            if (observer.CancelRequested())
+                break;
+            CopySourceData data;
+            int err = 0;
+            if (options.openSource(sources[i], data, err)) {
+                if (data.fd >= 0)
+                    (void)close(data.fd); // opened for reading only
+                sizes[i] = data.size;
+                total += sizes[i];
+                continue;
+            }
+            if (err != 0)
+                continue;
+        }
+        struct stat st;
+        if ((!options.sourceAllowed || options.sourceAllowed(sources[i])) &&
+            stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            sizes[i] = static_cast<uint64_t>(st.st_size);
+        total += sizes[i];
+    }
+    observer.OperationStarted(static_cast<int>(sources.size()), total);
+    Copier copier(destFolder, observer, options);
+    const fs::path* lastCopied = nullptr;
+    bool cancelled = false;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        observer.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
+        const Outcome o = copier.CopyOne(sources[i]);
+        observer.FileEnded(static_cast<int>(i) + 1);
+        if (o == Outcome::Copied) {
+            ++r.filesCopied;
+            lastCopied = &sources[i];
+        } else {
+            r.anyOperationsAborted = true;
+            if (o == Outcome::Cancelled) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    // What was copied is made durable before the operation ends, also after a cancel (then
+    // without asking: the operation has already failed).
+    if (lastCopied && copier.MakeDurable(*lastCopied, !cancelled) != Outcome::Copied)
+        r.anyOperationsAborted = true;
+    return r;
+}
+
+namespace {
+
+// Counts the items first so that the vector is allocated once.
+template <typename Item> bool SplitNulListInto(std::string_view list, std::vector<Item>& items) {
+    items.clear();
+    size_t count = 0;
+    for (size_t pos = 0;; ++count) {
+        const size_t nul = list.find('\0', pos);
+        if (nul == std::string_view::npos)
+            return false;
+        if (nul == pos)
+            break;
+        pos = nul + 1;
+    }
+    items.reserve(count);
+    size_t pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t nul = list.find('\0', pos);
+        items.emplace_back(list.substr(pos, nul - pos));
+        pos = nul + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SplitNulList(std::string_view list, std::vector<std::string>& items) {
+    return SplitNulListInto(list, items);
+}
+
+bool SplitNulList(std::string_view list, std::vector<fs::path>& items) {
+    return SplitNulListInto(list, items);
+}
+
+std::string JoinNulList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& s : items) {
+        out += s;
+        out.push_back('\0');
+    }
+    out.push_back('\0');
+    return out;
+}

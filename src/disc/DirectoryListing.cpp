@@ -1,0 +1,144 @@
+#include "disc/DirectoryListing.h"
+
+#include "disc/DiscBounds.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned char Fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+enum class Kind { Skip, File, Folder };
+
+Kind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode))
+        return Kind::File;
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    return Kind::Skip;
+}
+
+// The kind of one entry. The listing's own type decides; the file system is asked only when the
+// listing does not know it or the entry is a symbolic link, and a link is followed only when it
+// ends on the disc.
+Kind KindOf(int dirFd, const std::filesystem::path& folder, const dirent* e,
+            const DiscBounds* disc) {
+    unsigned char type = e->d_type;
+    struct stat st;
+    if (type == DT_UNKNOWN) {
+        if (fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Kind::Skip;
+        if (!S_ISLNK(st.st_mode))
+            return KindOfMode(st.st_mode);
+        type = DT_LNK;
+    }
+    if (type == DT_REG)
+        return Kind::File;
+    if (type == DT_DIR)
+        return Kind::Folder;
+    if (type != DT_LNK || fstatat(dirFd, e->d_name, &st, 0) != 0)
+        return Kind::Skip;
+    const Kind kind = KindOfMode(st.st_mode);
+    if (kind != Kind::Skip && disc && !LinkStaysOnDisc(*disc, (folder / e->d_name).native()))
+        return Kind::Skip;
+    return kind;
+}
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+} // namespace
+
+bool NameList::Add(std::string_view name) {
+    const size_t length = name.size();
+    if (length > 255 || bytes_.size() + 1 + 2 * length > UINT32_MAX)
+        return false;
+    places_.push_back(static_cast<uint32_t>(bytes_.size()));
+    bytes_.push_back(static_cast<char>(length));
+    bytes_.append(name.data(), length);
+    for (size_t i = 0; i < length; ++i)
+        bytes_.push_back(static_cast<char>(Fold(static_cast<unsigned char>(name[i]))));
+    return true;
+}
+
+void NameList::Sort() {
+    const char* bytes = bytes_.data();
+    // NameLess on the lower-case copies: they decide first, then the length, then the bytes.
+    std::sort(places_.begin(), places_.end(), [bytes](uint32_t a, uint32_t b) {
+        const size_t la = static_cast<unsigned char>(bytes[a]);
+        const size_t lb = static_cast<unsigned char>(bytes[b]);
+        const char* na = bytes + a + 1;
+        const char* nb = bytes + b + 1;
+        if (const int c = std::memcmp(na + la, nb + lb, std::min(la, lb)))
+            return c < 0;
+        if (la != lb)
+            return la < lb;
+        return std::memcmp(na, nb, la) < 0;
+    });
+}
+
+bool NameLess(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+bool ListFolder(const std::filesystem::path& folder, const DiscBounds* disc, FolderEntries& entries,
+                std::string& error) {
+    entries = {};
+    error.clear();
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
+    if (!dir) {
+        error = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0) {
+                error = std::strerror(errno);
+                entries = {};
+                return false;
+            }
+            break;
+        }
+        if (e->d_name[0] == '.')
+            continue;
+        const Kind kind = KindOf(fd, folder, e, disc);
+        if (kind == Kind::Skip)
+            continue;
+        if (!(kind == Kind::File ? entries.files : entries.folders).Add(e->d_name)) {
+            error = std::strerror(EOVERFLOW);
+            entries = {};
+            return false;
+        }
+    }
+    entries.files.Sort();
+    entries.folders.Sort();
+    return true;
+}

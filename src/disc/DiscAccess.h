@@ -1,0 +1,67 @@
+#pragma once
+
+// The folder disc/ holds the disc itself: its bounds, the one-pass listing, the root search, the
+// access with its two kinds (folder and image), where the disc is and the mounted media.
+
+#include "disc/DirectoryListing.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+class DiscImage;
+struct CopySourceData;
+struct ResourceCache;
+
+// Everything the launcher reads from its disc, by the native paths its procedures build below
+// the disc folder (AppFolder). A disc is a folder of the file system, read as it always was, or
+// a disc image, whose paths are the image file's path followed by '/' and the path inside the
+// image: such a path names nothing on the file system, so no reading of it can reach past the
+// image.
+class DiscAccess {
+public:
+    virtual ~DiscAccess() = default;
+
+    // The disc folder, ending with '/'.
+    virtual const std::string& AppFolder() const = 0;
+    // Whether the disc is an image (files must be extracted before another program opens them).
+    virtual bool IsImage() const = 0;
+
+    // The folder's files and sub-folders in one pass, as ListFolder gives them; symbolic links
+    // that lead off the disc are left out. False with the reason when it cannot be read.
+    virtual bool List(const std::filesystem::path& folder, FolderEntries& entries,
+                      std::string& error) const = 0;
+    // The directory-entry test (DirectoryEntryExists) on the disc.
+    virtual bool Exists(const std::string& path) const = 0;
+    // The path as it is on the disc: below the disc folder each component found exactly or else
+    // without regard to letter case (ResolveDiscPath); other paths as they are.
+    virtual std::string Find(const std::string& path) const = 0;
+    // At most maxBytes of a regular file (ReadRegularFile's checks). False with the reason.
+    virtual bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                      std::string& error) const = 0;
+    // Whether the path can be opened without a symbolic link leading off the disc.
+    virtual bool StaysOnDisc(const std::string& path) const = 0;
+    // A real path another program can open for `path` (with the files of its folder beside it
+    // when withFolder is set, so that a page's links to its siblings work). For a folder disc
+    // the path itself. Nullopt with the reason when there is none.
+    virtual std::optional<std::filesystem::path> RealPath(const std::string& path, bool withFolder,
+                                                          std::string& error) const = 0;
+    // For the copy: true with data set for a source this disc provides itself (a file in an
+    // image); false with err 0 for a file of the file system; false with an errno value in err
+    // when the source cannot be read.
+    virtual bool OpenCopySource(const std::string& path, CopySourceData& data, int& err) const = 0;
+};
+
+// A folder of the file system as the disc; appFolder ends with '/'.
+std::shared_ptr<const DiscAccess> FolderDiscAccess(std::string appFolder);
+
+// A disc image as the disc: its disc folder is `innerFolder` inside the image ('/' between
+// names, "" for the image's root). Files handed to other programs are extracted into `cache`.
+std::shared_ptr<const DiscAccess> ImageDiscAccess(std::shared_ptr<const DiscImage> image,
+                                                  const std::string& innerFolder,
+                                                  const ResourceCache& cache);
+
+// The disc folder path of an image's disc: the image's path, '/', the inner folder, '/'.
+std::string ImageAppFolder(const std::filesystem::path& image, const std::string& innerFolder);

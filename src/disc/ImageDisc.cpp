@@ -1,0 +1,164 @@
+#include "disc/ImageDisc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::vector<std::string_view> Components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool EndsWithSeparator(std::string_view path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// Reads at most maxBytes of file entry `id`.
+std::optional<std::string> ReadPrefix(const DiscImage& image, std::uint32_t id,
+                                      std::size_t maxBytes, std::string& error) {
+    std::string bytes;
+    const bool whole = image.ReadFile(
+        id,
+        [&](const char* data, std::size_t size) {
+            bytes.append(data, std::min(size, maxBytes - bytes.size()));
+            return bytes.size() < maxBytes;
+        },
+        error);
+    if (!whole && !error.empty())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> ImageDisc::Exact(std::string_view path) const {
+    return image_->Index().FindExact(path);
+}
+
+bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::string& error) const {
+    entries = FolderEntries();
+    const ImageIndex& index = image_->Index();
+    const auto at = Exact(folder);
+    if (!at || index.At(*at).kind != ImageEntryKind::Folder) {
+        error = std::strerror(at ? ENOTDIR : ENOENT);
+        return false;
+    }
+    const ImageEntry& f = index.At(*at);
+    for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
+        const std::string_view name = index.Name(c);
+        if (name.front() == '.')
+            continue;
+        const auto to = index.Resolve(c);
+        if (!to)
+            continue;
+        const ImageEntryKind kind = index.At(*to).kind;
+        if (kind == ImageEntryKind::File)
+            entries.files.Add(name);
+        else if (kind == ImageEntryKind::Folder)
+            entries.folders.Add(name);
+    }
+    entries.files.Sort();
+    entries.folders.Sort();
+    return true;
+}
+
+bool ImageDisc::Exists(std::string_view path) const {
+    const std::vector<std::string_view> parts = Components(path);
+    if (!parts.empty() && parts.back().front() == '.' && parts.back() != "." &&
+        parts.back() != "..")
+        return false;
+    const auto at = Exact(path);
+    if (!at)
+        return false;
+    return !EndsWithSeparator(path) || image_->Index().At(*at).kind == ImageEntryKind::Folder;
+}
+
+std::string ImageDisc::Resolve(std::string_view path) const {
+    const ImageIndex& index = image_->Index();
+    std::string result;
+    std::optional<std::uint32_t> at = ImageIndex::kRoot;
+    for (const std::string_view part : Components(path)) {
+        std::string_view name = part;
+        if (at && part != "." && part != "..") {
+            const auto folder = index.Resolve(*at);
+            const auto child = folder ? index.ChildIgnoringCase(*folder, part) : std::nullopt;
+            if (child)
+                name = index.Name(*child);
+            at = child; // nothing below a missing entry can be found either
+        } else if (at && part == "..") {
+            const auto folder = index.Resolve(*at);
+            at = folder && *folder != ImageIndex::kRoot
+                     ? std::optional<std::uint32_t>(index.At(*folder).parent)
+                     : std::nullopt;
+        }
+        if (!result.empty())
+            result += '/';
+        result += name;
+    }
+    if (!result.empty() && EndsWithSeparator(path))
+        result += '/';
+    return result;
+}
+
+std::optional<std::string> ImageDisc::Read(std::string_view file, std::size_t maxBytes,
+                                           std::string& error) const {
+    const auto at = Exact(file);
+    if (!at || image_->Index().At(*at).kind != ImageEntryKind::File) {
+        error = std::strerror(at ? EISDIR : ENOENT);
+        return std::nullopt;
+    }
+    return ReadPrefix(*image_, *at, maxBytes, error);
+}
+
+std::optional<std::filesystem::path> ImageDisc::RealPath(std::string_view path,
+                                                         std::string& error) const {
+    const auto at = Exact(path);
+    if (!at) {
+        error = std::strerror(ENOENT);
+        return std::nullopt;
+    }
+    if (image_->Index().At(*at).kind == ImageEntryKind::Folder)
+        // The image's root folder holds the whole disc: only its own files are extracted.
+        return ExtractFolder(*image_, *at, *at != ImageIndex::kRoot, cache_, error);
+    return ExtractFile(*image_, *at, cache_, error);
+}
+
+std::vector<DiscRootEntry> ImageRootView::List(const std::string& folder) const {
+    std::vector<DiscRootEntry> entries;
+    const ImageIndex& index = image_->Index();
+    const auto at = index.FindExact(folder);
+    if (!at || index.At(*at).kind != ImageEntryKind::Folder)
+        return entries;
+    const ImageEntry& f = index.At(*at);
+    for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
+        DiscRootEntry e;
+        e.name = std::string(index.Name(c));
+        e.isLink = index.At(c).kind == ImageEntryKind::Link;
+        if (const auto to = index.Resolve(c)) {
+            e.isFolder = index.At(*to).kind == ImageEntryKind::Folder;
+            e.isFile = index.At(*to).kind == ImageEntryKind::File;
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::optional<std::string> ImageRootView::Read(const std::string& file,
+                                               std::size_t maxBytes) const {
+    const auto at = image_->Index().FindExact(file);
+    if (!at || image_->Index().At(*at).kind != ImageEntryKind::File)
+        return std::nullopt;
+    std::string error;
+    return ReadPrefix(*image_, *at, maxBytes, error);
+}

@@ -1,0 +1,447 @@
+#include "image/DiscImage.h"
+
+#include "system/DisplayText.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The image reader gives Joliet names (UTF-16 on the disc) in the character set of the calling
+// thread's locale. While the reader works, this thread's character set is UTF-8, whatever the
+// process's locale is at that moment (the image may be read before the toolkit sets it), so
+// that names always come out as the window shows them; Rock Ridge names keep their bytes.
+class Utf8Names {
+public:
+    Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (utf8_)
+            previous_ = uselocale(utf8_);
+    }
+    ~Utf8Names() {
+        if (utf8_) {
+            uselocale(previous_);
+            freelocale(utf8_);
+        }
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+constexpr off_t kSignatureOffset = 0x8001;
+constexpr std::size_t kSectorBytes = 2048;
+// Files larger than this are split into several extents on the disc.
+constexpr std::uint64_t kLargestSingleExtent = 0xFFFFF800u;
+// Pieces of 128 KiB read a large file faster than 1 MiB pieces did (measured by bench_image):
+// the buffer stays in the processor's cache between the read and the write.
+constexpr std::size_t kReadPiece = std::size_t{128} << 10;
+// A zisofs-compressed file starts with this magic number and its uncompressed length.
+constexpr std::array<unsigned char, 8> kZisofsMagic = {0x37, 0xE4, 0x53, 0x96,
+                                                       0xC9, 0xDB, 0xD6, 0x07};
+
+std::string ImageError(const std::filesystem::path& file, const std::string& what) {
+    return "The disc image \"" + DisplayText(file.native()) + "\" cannot be used: " + what + ".";
+}
+
+bool ReadAll(int fd, void* buffer, std::size_t size, off_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool SignatureAt(int fd) {
+    char id[5];
+    return ReadAll(fd, id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
+}
+
+// Whether the data at `offset` is the start of a zisofs-compressed file of `size` bytes.
+bool IsZisofsAt(int fd, std::uint64_t offset, std::uint64_t size) {
+    char head[16];
+    return ReadAll(fd, head, sizeof head, static_cast<off_t>(offset)) &&
+           IsZisofsHeader(std::string_view(head, sizeof head), size);
+}
+
+struct ArchiveCloser {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
+
+// The reader's input: the open image read with pread from the reader's own position, so that
+// readers share the image's descriptor and skipping over file data costs no system call.
+struct ReaderInput {
+    int fd = -1;
+    std::uint64_t size = 0; // of the image file
+    std::uint64_t position = 0;
+    std::vector<char> buffer = std::vector<char>(std::size_t{64} << 10);
+};
+
+la_ssize_t ReadInput(archive* a, void* data, const void** block) {
+    auto* in = static_cast<ReaderInput*>(data);
+    for (;;) {
+        const ssize_t n =
+            pread(in->fd, in->buffer.data(), in->buffer.size(), static_cast<off_t>(in->position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            archive_set_error(a, errno, "Error reading the image: %s", std::strerror(errno));
+            return -1;
+        }
+        in->position += static_cast<std::uint64_t>(n);
+        *block = in->buffer.data();
+        return n;
+    }
+}
+
+// Moves the position, never past the end of the image (the reader reads what remains).
+la_int64_t SkipInput(archive*, void* data, la_int64_t request) {
+    auto* in = static_cast<ReaderInput*>(data);
+    if (request <= 0 || in->position >= in->size)
+        return 0;
+    const std::uint64_t skip =
+        std::min(static_cast<std::uint64_t>(request), in->size - in->position);
+    in->position += skip;
+    return static_cast<la_int64_t>(skip);
+}
+
+// Sets the position, as lseek would; the reader goes back for the data of a file whose folder
+// comes after it in the image.
+la_int64_t SeekInput(archive* a, void* data, la_int64_t offset, int whence) {
+    auto* in = static_cast<ReaderInput*>(data);
+    const auto base = static_cast<la_int64_t>(whence == SEEK_SET   ? 0
+                                              : whence == SEEK_CUR ? in->position
+                                                                   : in->size);
+    if (offset > std::numeric_limits<la_int64_t>::max() - base || base + offset < 0) {
+        archive_set_error(a, EINVAL, "Error seeking in the image");
+        return ARCHIVE_FATAL;
+    }
+    in->position = static_cast<std::uint64_t>(base + offset);
+    return base + offset;
+}
+
+// An image reader with its input; the input outlives the reader.
+struct Reader {
+    ReaderInput input;
+    ArchivePtr archive;
+};
+
+// A reader of the image's ISO 9660 format only: no decompression of the image as a whole, so
+// that the reader's position in its input is the position in the image file.
+std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& error) {
+    auto reader = std::make_unique<Reader>();
+    reader->input.fd = fd;
+    reader->input.size = size;
+    reader->archive.reset(archive_read_new());
+    archive* a = reader->archive.get();
+    if (!a) {
+        error = "out of memory";
+        return nullptr;
+    }
+    archive_read_support_format_iso9660(a);
+    archive_read_set_read_callback(a, ReadInput);
+    archive_read_set_skip_callback(a, SkipInput);
+    archive_read_set_seek_callback(a, SeekInput);
+    archive_read_set_callback_data(a, &reader->input);
+    if (archive_read_open1(a) != ARCHIVE_OK) {
+        const char* why = archive_error_string(a);
+        error = why ? why : "it cannot be opened";
+        return nullptr;
+    }
+    return reader;
+}
+
+// The path as the index keeps it: no leading "./" or '/', no trailing '/'.
+std::string_view CleanPath(const char* path) {
+    std::string_view p = path ? path : "";
+    while (p.starts_with("./"))
+        p.remove_prefix(2);
+    while (!p.empty() && p.front() == '/')
+        p.remove_prefix(1);
+    while (!p.empty() && p.back() == '/')
+        p.remove_suffix(1);
+    return p;
+}
+
+// Feeds the volume descriptors and the directory tree into a SHA-256 and returns its first
+// 32 hexadecimal digits.
+std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& index) {
+    GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
+    auto feed = [&](const void* p, std::size_t n) {
+        g_checksum_update(sum, static_cast<const guchar*>(p), static_cast<gssize>(n));
+    };
+    feed(&fileSize, sizeof fileSize);
+    std::vector<char> block(kSectorBytes);
+    for (int i = 0; i < 32; ++i) {
+        if (!ReadAll(fd, block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
+            break;
+        feed(block.data(), block.size());
+        if (static_cast<unsigned char>(block[0]) == 255) // volume descriptor set terminator
+            break;
+    }
+    for (std::uint32_t id = 0; id < index.Size(); ++id) {
+        const ImageEntry& e = index.At(id);
+        const std::int64_t fields[] = {static_cast<std::int64_t>(e.dataOffset),
+                                       static_cast<std::int64_t>(e.size),
+                                       e.mtime,
+                                       e.parent,
+                                       static_cast<std::int64_t>(e.kind),
+                                       e.mode};
+        feed(fields, sizeof fields);
+        const std::string_view name = index.Name(id);
+        feed(name.data(), name.size());
+        const std::string_view target = index.LinkTarget(id);
+        feed(target.data(), target.size());
+    }
+    std::string id = g_checksum_get_string(sum);
+    g_checksum_free(sum);
+    return id.substr(0, 32);
+}
+
+} // namespace
+
+bool IsZisofsHeader(std::string_view head, std::uint64_t size) {
+    if (head.size() < 16 || size > 0xFFFFFFFFu ||
+        std::memcmp(head.data(), kZisofsMagic.data(), kZisofsMagic.size()) != 0)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data()) + 8;
+    const std::uint32_t length = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
+    return length == size;
+}
+
+bool HasIsoSignature(const std::filesystem::path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool yes = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SignatureAt(fd);
+    close(fd);
+    return yes;
+}
+
+DiscImage::~DiscImage() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error) {
+    const Utf8Names names;
+    std::unique_ptr<DiscImage> image(new DiscImage);
+    image->file_ = file;
+    image->fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (image->fd_ < 0) {
+        error = ImageError(file, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(image->fd_, &st) != 0) {
+        error = ImageError(file, std::strerror(errno));
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = ImageError(file, "it is not a file");
+        return nullptr;
+    }
+    if (!SignatureAt(image->fd_)) {
+        error = ImageError(file, "it is not an ISO 9660 disc image");
+        return nullptr;
+    }
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+
+    std::string why;
+    const auto reader = OpenReader(image->fd_, fileSize, why);
+    if (!reader) {
+        error = ImageError(file, "it is damaged (" + why + ")");
+        return nullptr;
+    }
+    archive* a = reader->archive.get();
+    ImageIndexBuilder builder;
+    std::size_t entries = 0;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(a, &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK) {
+            // Warnings too: the reader warns of data past the end of the volume and of data it
+            // cannot reach, and leaves such an entry out.
+            const char* msg = archive_error_string(a);
+            error = ImageError(file, std::string("it is damaged (") +
+                                         (msg ? msg : "unreadable directory") + ")");
+            return nullptr;
+        }
+        if (++entries > kMaxEntries) {
+            error =
+                ImageError(file, "it holds more than " + std::to_string(kMaxEntries) + " entries");
+            return nullptr;
+        }
+        const std::string_view path = CleanPath(archive_entry_pathname(entry));
+        ImageEntry e;
+        e.mtime = archive_entry_mtime(entry);
+        e.mode = static_cast<std::uint16_t>(archive_entry_perm(entry) & 07777);
+        std::string_view target;
+        if (const char* hardlink = archive_entry_hardlink(entry)) {
+            // The same data under a second name: the reader gives it once, for the first name.
+            const ImageEntry* first = builder.Get(CleanPath(hardlink));
+            if (!first || first->kind != ImageEntryKind::File)
+                continue;
+            e.kind = ImageEntryKind::File;
+            e.size = first->size;
+            e.dataOffset = first->dataOffset;
+            e.data = first->data;
+        } else {
+            switch (archive_entry_filetype(entry)) {
+            case AE_IFDIR:
+                e.kind = ImageEntryKind::Folder;
+                break;
+            case AE_IFLNK:
+                e.kind = ImageEntryKind::Link;
+                target = archive_entry_symlink(entry) ? archive_entry_symlink(entry) : "";
+                break;
+            case AE_IFREG: {
+                e.kind = ImageEntryKind::File;
+                const la_int64_t size = archive_entry_size(entry);
+                e.size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+                // Having read the header, the reader stands at the first byte of its data.
+                const la_int64_t at = archive_filter_bytes(a, 0);
+                e.dataOffset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+                e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
+                if (e.size > 0 && e.data == ImageData::InPlace &&
+                    (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset) &&
+                    IsZisofsAt(image->fd_, e.dataOffset, e.size))
+                    e.data = ImageData::Sequential; // compressed: it takes less room than its size
+                if (e.size > 0 && e.data == ImageData::InPlace &&
+                    (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset)) {
+                    error = ImageError(file, "the data of \"" + DisplayText(path) +
+                                                 "\" lies past the end of the image, which is "
+                                                 "incomplete");
+                    return nullptr;
+                }
+                break;
+            }
+            default:
+                continue; // devices and pipes have no place on a disc
+            }
+        }
+        builder.Add(path, e, target);
+    }
+    image->index_ = builder.Finish();
+    image->fileSize_ = fileSize;
+    return image;
+}
+
+const std::string& DiscImage::ContentId() const {
+    std::call_once(contentIdOnce_,
+                   [this] { contentId_ = ComputeContentId(fd_, fileSize_, index_); });
+    return contentId_;
+}
+
+bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error) const {
+    error.clear();
+    const ImageEntry& e = index_.At(id);
+    if (e.kind != ImageEntryKind::File) {
+        error = "It is not a file.";
+        return false;
+    }
+    if (e.data == ImageData::InPlace) {
+        bool compressed = false;
+        const bool ok = ReadInPlace(e, sink, compressed, error);
+        if (!compressed)
+            return ok;
+    }
+    return ReadThroughReader(id, sink, error);
+}
+
+bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,
+                            std::string& error) const {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, kReadPiece)));
+    std::uint64_t done = 0;
+    while (done < e.size) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, e.size - done));
+        const ssize_t got =
+            pread(fd_, buffer.data(), want, static_cast<off_t>(e.dataOffset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
+            error = "The disc image ends before the end of this file.";
+            return false;
+        }
+        if (done == 0 &&
+            IsZisofsHeader(std::string_view(buffer.data(), static_cast<std::size_t>(got)),
+                           e.size)) {
+            compressed = true; // the reader knows how to expand it
+            return false;
+        }
+        if (!sink(buffer.data(), static_cast<std::size_t>(got)))
+            return false;
+        done += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const {
+    const Utf8Names names;
+    const std::string wanted = index_.PathOf(id);
+    const auto reader = OpenReader(fd_, fileSize_, error);
+    if (!reader)
+        return false;
+    archive* a = reader->archive.get();
+    archive_entry* entry = nullptr;
+    for (;;) {
+        int r = archive_read_next_header(a, &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            const char* msg = archive_error_string(a);
+            error = msg ? msg : "The disc image cannot be read.";
+            return false;
+        }
+        if (r != ARCHIVE_OK || archive_entry_hardlink(entry) ||
+            CleanPath(archive_entry_pathname(entry)) != wanted)
+            continue;
+        for (;;) {
+            const void* data = nullptr;
+            std::size_t size = 0;
+            la_int64_t offset = 0;
+            r = archive_read_data_block(a, &data, &size, &offset);
+            if (r == ARCHIVE_EOF)
+                return true;
+            if (r != ARCHIVE_OK) {
+                const char* msg = archive_error_string(a);
+                error = msg ? msg : "The disc image cannot be read.";
+                return false;
+            }
+            if (size > 0 && !sink(static_cast<const char*>(data), size))
+                return false;
+        }
+    }
+    error = "The file cannot be found in the disc image.";
+    return false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The folder image/ holds disc images read in place: the image index, the image reader, the
+// cache of extracted files and the copy source out of an image.
+
+#include "image/ImageIndex.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; the ISO 9660 part of
+// a UDF bridge disc) opened for reading without mounting it. The directory tree is read once,
+// when the image opens, into an ImageIndex; file data is read only when asked for.
+class DiscImage {
+public:
+    // Opens and indexes the image. On failure returns nullptr and sets error to one sentence
+    // that names the image and what is wrong with it.
+    static std::unique_ptr<DiscImage> Open(const std::filesystem::path& file, std::string& error);
+    ~DiscImage();
+    DiscImage(const DiscImage&) = delete;
+    DiscImage& operator=(const DiscImage&) = delete;
+
+    const std::filesystem::path& File() const { return file_; }
+    const ImageIndex& Index() const { return index_; }
+    // A text that names the image by its content (its volume descriptors and directory tree).
+    // Worked out when first asked for (only files handed to other programs need it), so that
+    // opening the image does not wait for it.
+    const std::string& ContentId() const;
+
+    // Hands the bytes of file entry `id` to `sink` in order, in pieces. Returns false and sets
+    // error (the system's or the reader's reason) when the data cannot be read, or when sink
+    // returns false (error then stays empty).
+    using Sink = std::function<bool(const char* data, std::size_t size)>;
+    bool ReadFile(std::uint32_t id, const Sink& sink, std::string& error) const;
+
+    // The open image file, for reading data that lies in place (ImageData::InPlace).
+    int Descriptor() const { return fd_; }
+
+    // Most entries an image may hold; more would only fill the memory.
+    static constexpr std::size_t kMaxEntries = 2'000'000;
+
+private:
+    DiscImage() = default;
+    bool ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,
+                     std::string& error) const;
+    bool ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const;
+
+    std::filesystem::path file_;
+    int fd_ = -1;
+    ImageIndex index_;
+    std::uint64_t fileSize_ = 0;
+    mutable std::once_flag contentIdOnce_;
+    mutable std::string contentId_;
+};
+
+// Whether `file` is a regular file that carries an ISO 9660 volume descriptor ("CD001" at byte
+// 0x8001), whatever its name.
+bool HasIsoSignature(const std::filesystem::path& file);
+
+// Whether `head`, the first bytes (16 or more) of a file's data in an image, is the start of
+// zisofs-compressed data of a file of `size` bytes.
+bool IsZisofsHeader(std::string_view head, std::uint64_t size);

@@ -1,0 +1,120 @@
+#include "image/ImageCopySource.h"
+
+#include "launch/ProgramType.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kHeadBytes = 16;
+
+// The name the path ends with (a link's own name).
+std::string LastName(std::string_view relative) {
+    const std::size_t sep = relative.find_last_of("\\/");
+    return std::string(sep == std::string_view::npos ? relative : relative.substr(sep + 1));
+}
+
+// Reads up to kHeadBytes from offset; the bytes read, nullopt with errno set on a failure.
+std::optional<std::string> ReadHead(int fd, std::uint64_t offset, std::uint64_t size) {
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n =
+            pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    return head;
+}
+
+} // namespace
+
+bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
+                         const ResourceCache& cache, CopySourceData& data, int& err) {
+    const ImageIndex& index = image.Index();
+    const auto id = index.FindExact(relative);
+    if (!id) {
+        err = ENOENT;
+        return false;
+    }
+    const ImageEntry& e = index.At(*id);
+    if (e.kind != ImageEntryKind::File) {
+        err = EISDIR;
+        return false;
+    }
+    std::optional<std::string> head;
+    if (e.data == ImageData::InPlace) {
+        struct stat st {};
+        if (fstat(image.Descriptor(), &st) != 0) {
+            err = errno;
+            return false;
+        }
+        // The image may have shrunk since it was opened.
+        const auto imageSize = static_cast<std::uint64_t>(st.st_size);
+        if (e.dataOffset > imageSize || e.size > imageSize - e.dataOffset) {
+            err = EIO;
+            return false;
+        }
+        head = ReadHead(image.Descriptor(), e.dataOffset, e.size);
+        if (!head) {
+            err = errno;
+            return false;
+        }
+        if (IsZisofsHeader(*head, e.size))
+            head.reset();
+    }
+    int fd = -1;
+    if (head) {
+        fd = fcntl(image.Descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            err = errno;
+            return false;
+        }
+        data.offset = e.dataOffset;
+    } else {
+        // Compressed or split data: the expanded file of the cache.
+        std::string why;
+        const auto path = ExtractFile(image, *id, cache, why);
+        if (!path) {
+            err = EIO;
+            return false;
+        }
+        fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            err = errno;
+            if (fd >= 0)
+                (void)close(fd);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != e.size) {
+            (void)close(fd);
+            err = EIO;
+            return false;
+        }
+        head = (e.mode & 0111) != 0 ? ReadHead(fd, 0, e.size) : std::string();
+        if (!head) {
+            err = errno;
+            (void)close(fd);
+            return false;
+        }
+        data.offset = 0;
+    }
+    data.fd = fd;
+    data.size = e.size;
+    data.mtime = {static_cast<time_t>(e.mtime), 0};
+    data.program = StartsAsProgram(LastName(relative), e.mode, *head);
+    err = 0;
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "system/DiscPath.h"
+
+#include "system/CaseFold.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+bool EntryExists(const std::filesystem::path& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0;
+}
+
+std::vector<std::string> SplitComponents(std::string_view relative) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        if (end > start)
+            parts.emplace_back(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+class Directory {
+public:
+    explicit Directory(const std::filesystem::path& p) : dir_(opendir(p.c_str())) {}
+    ~Directory() {
+        if (dir_)
+            closedir(dir_);
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    DIR* get() const { return dir_; }
+
+private:
+    DIR* dir_;
+};
+
+} // namespace
+
+std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder,
+                                                 const std::string& name) {
+    if (EntryExists(folder / name))
+        return name;
+    Directory dir(folder.empty() ? std::filesystem::path(".") : folder);
+    if (!dir.get())
+        return std::nullopt;
+    const std::string wanted = CaseFold(name);
+    std::optional<std::string> best;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (CaseFold(entryName) == wanted && (!best || entryName < *best))
+            best = std::string(entryName);
+    }
+    return best;
+}
+
+std::filesystem::path ResolveDiscPath(const std::filesystem::path& appFolder,
+                                      std::string_view relative) {
+    const std::vector<std::string> parts = SplitComponents(relative);
+    std::filesystem::path result = appFolder;
+    bool searching = true;
+    for (const std::string& part : parts) {
+        if (searching && part != "." && part != "..") {
+            if (const auto found = FindEntryIgnoringCase(result, part)) {
+                result /= *found;
+                continue;
+            }
+            searching = false; // nothing below a missing folder can be found either
+        }
+        result /= part;
+    }
+    if (!parts.empty() && (relative.back() == '\\' || relative.back() == '/'))
+        result /= "";
+    return result;
+}

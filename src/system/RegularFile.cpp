@@ -1,0 +1,66 @@
+#include "system/RegularFile.h"
+
+#include "system/FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
+                     std::string& error) {
+    bytes.clear();
+    error.clear();
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = "file too large";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (;;) {
+        // Room beyond the known size shows a file that grew meanwhile.
+        if (got == bytes.size()) {
+            if (got > maxBytes) {
+                bytes.clear();
+                error = "file too large";
+                return false;
+            }
+            bytes.resize(std::min(maxBytes + 1, got + 65536));
+        }
+        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::strerror(errno);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > maxBytes) {
+        bytes.clear();
+        error = "file too large";
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
