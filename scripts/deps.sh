@@ -6,7 +6,7 @@ QV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
   libarchive-dev libarchive-tools xorriso genisoimage
   shared-mime-info
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core python3-pil
   dpkg-dev file desktop-file-utils appstream lintian groff-base strace
 )
 
