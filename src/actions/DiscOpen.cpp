@@ -1,31 +1,102 @@
 #include "actions/DiscOpen.h"
 
 #include "browse/DiscFiles.h"
+#include "copy/qt/ProgressTask.h"
+#include "disc/DiscBounds.h"
 #include "forms/frmMainForm.h"
+#include "image/ImageCache.h"
 #include "launch/ShellOpen.h"
+#include "system/DisplayText.h"
+
+#include <glib.h>
+
+#include <filesystem>
+#include <optional>
 
 namespace {
+
 constexpr int kShowNormal = 1;
+
+bool IsFileUrl(const std::string& file) {
+    return file.size() > 5 && g_ascii_strncasecmp(file.c_str(), "file:", 5) == 0;
+}
+
+// The local path a `file:` URL names; nullopt when it names none (another host, bad escapes).
+std::optional<std::string> PathOfFileUrl(const std::string& url) {
+    gchar* path = g_filename_from_uri(url.c_str(), nullptr, nullptr);
+    if (!path)
+        return std::nullopt;
+    std::string result = path;
+    g_free(path);
+    return result;
+}
+
+// Whether the absolute path `path`, every link on its way followed, lies on the folder disc.
+bool LiesOnFolderDisc(const DiscAccess& disc, const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+    return !ec && IsOnDisc(FindDiscBounds(disc.AppFolder()), real.native()) &&
+           disc.StaysOnDisc(path);
+}
+
+QString Display(const std::string& text) {
+    return QString::fromStdString(DisplayText(text));
+}
+
 } // namespace
 
 DiscOpenResult OpenOnDisc(frmMainForm& f, const std::string& file, const std::string& folder,
                           bool withFolder) {
     const auto disc = DiscOf(f.state);
-    if (!disc->IsImage())
-        return {ShellOpen(f.Handle(), file, "", folder, kShowNormal), {}};
+    if (file.empty())
+        return {kShellFileNotFound, {}};
 
-    std::string onDisc = folder;
-    if (onDisc.empty() || onDisc.back() != '/')
-        onDisc += '/';
-    onDisc = disc->Find(onDisc + file);
-    if (file.empty() || file.front() == '/' || !disc->Exists(onDisc)) {
+    // A file: URL and an absolute path name a path, which must lie on the disc like any other.
+    std::string path = file;
+    if (IsFileUrl(file)) {
+        const auto local = PathOfFileUrl(file);
+        if (!local)
+            return {kShellFileNotFound, {}};
+        path = *local;
+    }
+    const bool absolute = path.front() == '/';
+    if (!disc->IsImage()) {
+        if (absolute && !LiesOnFolderDisc(*disc, path))
+            return {kShellFileNotFound, {}};
+        return {ShellOpen(f.Handle(), path, "", folder, kShowNormal), {}};
+    }
+
+    std::string onDisc = path;
+    if (!absolute) {
+        onDisc = folder;
+        if (onDisc.empty() || onDisc.back() != '/')
+            onDisc += '/';
+        onDisc += path;
+    }
+    onDisc = disc->Find(onDisc);
+    if (!disc->Exists(onDisc)) {
         // Nothing of that name on the disc: a web address still opens, anything else is missing.
-        if (!file.empty() && IsWebAddress(file))
+        if (!absolute && !IsFileUrl(file) && IsWebAddress(file))
             return {ShellOpen(f.Handle(), file, "", "", kShowNormal), {}};
         return {kShellFileNotFound, {}};
     }
+
+    // Taken out of the image on a worker thread; the window shows how far it has come and can
+    // cancel it when it takes more than a moment.
+    ExtractProgress progress;
+    std::optional<std::filesystem::path> real;
     std::string error;
-    const auto real = disc->RealPath(onDisc, withFolder, error);
+    CopyProgressView what;
+    const std::filesystem::path shown(onDisc);
+    what.fileName = Display(shown.filename().native());
+    what.fromFolder = Display(shown.parent_path().native());
+    what.toFolder = Display(DefaultResourceCache().root.native());
+    what.filesTotal = 1;
+    const TaskEnd end =
+        RunWithProgress(&f, what, progress.bytesDone, progress.bytesTotal, progress.cancel,
+                        [&] { real = disc->RealPath(onDisc, withFolder, error, &progress); });
+    if (end != TaskEnd::Done)
+        return {0, {}, true};
     if (!real)
         return {0, error.empty() ? std::string("The file cannot be read.") : error};
     return {ShellOpen(f.Handle(), real->filename().native(), "", real->parent_path().native(),

@@ -64,9 +64,10 @@ bool StaysOnDisc(const DiscAccess& disc, const std::string& folder, const std::s
     return disc.StaysOnDisc(ResolveDiscPath(folder, name).native());
 }
 
-// The warning for a file of a disc image that could not be taken out of the image.
+// The warning for a file of a disc image that could not be taken out of the image: the reason
+// says whether the image or the cache folder is at fault.
 void ShowExtractWarning(frmMainForm& f, const std::string& name, const std::string& reason) {
-    ShowLaunchWarning(f, name, "The file could not be read from the disc image: " + reason);
+    ShowLaunchWarning(f, name, reason);
 }
 
 } // namespace
@@ -93,6 +94,8 @@ void OpenSelectedFiles(frmMainForm& f) {
             continue;
         }
         const DiscOpenResult opened = OpenOnDisc(f, name, folder, false);
+        if (opened.cancelled)
+            return;
         if (!opened.extractError.empty()) {
             ShowExtractWarning(f, name, opened.extractError);
             continue;
@@ -128,6 +131,8 @@ void OpenCustomEntry(frmMainForm& f) {
         return;
     }
     const DiscOpenResult opened = OpenOnDisc(f, file, f.state.AppFolder, false);
+    if (opened.cancelled)
+        return;
     if (!opened.extractError.empty()) {
         ShowExtractWarning(f, file, opened.extractError);
         return;

@@ -7,9 +7,12 @@
 #include "system/DirectoryEntry.h"
 #include "system/MessageBoxService.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,11 +47,25 @@ public:
             // Without readable bytes every read gives its default, as for a missing file.
             reader_.UseFixedBytes(iniPath_, bytes);
         } else {
-            result_.iniFileFound = DirectoryEntryExists(iniPath_);
-            if (!result_.iniFileFound)
+            // A configuration that is a link leading off the disc is not the disc's: it is
+            // missing, and nothing of it is read.
+            const bool offDisc =
+                disc && DirectoryEntryExists(iniPath_) && !disc->StaysOnDisc(iniPath_.native());
+            result_.iniFileFound = DirectoryEntryExists(iniPath_) && !offDisc;
+            struct stat st {};
+            if (!result_.iniFileFound) {
                 boxes_.Show(MakeMissingIniWarning());
-            else if (const auto reason = IniFileUnreadableReason(iniPath_))
+            } else if (const auto reason = IniFileUnreadableReason(iniPath_)) {
                 boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *reason));
+            } else if (stat(iniPath_.c_str(), &st) == 0 &&
+                       static_cast<std::uint64_t>(st.st_size) > kIniMaxFileBytes) {
+                // One rule for both kinds of disc: a configuration larger than the reader takes
+                // is refused with its name, never read in part.
+                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), std::strerror(EFBIG)));
+                reader_.UseFixedBytes(iniPath_, {});
+            }
+            if (offDisc)
+                reader_.UseFixedBytes(iniPath_, {});
         }
 
         result_.bookName = ReadRequired("Book", ConfigReport::B);

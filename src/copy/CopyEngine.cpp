@@ -344,7 +344,7 @@ Outcome Copier::CopyOne(const fs::path& source) {
         if (ranged && range.fd < 0)
             reason = std::strerror(EBADF);
         else if (!ranged && err != 0)
-            reason = std::strerror(err);
+            reason = range.failure.empty() ? std::strerror(err) : range.failure.c_str();
         else if (!ranged && sourceAllowed_ && !sourceAllowed_(source))
             reason = std::strerror(ENOENT);
         else

@@ -70,6 +70,9 @@ struct CopySourceData {
     uint64_t size = 0;
     struct timespec mtime {};
     bool program = false; // the copy keeps execute bits (0755-style) only for programs
+    // When the source cannot be read: words for the error window in place of the system's
+    // words for err (a phrase, as the system's are).
+    std::string failure;
 };
 
 struct CopyOptions {

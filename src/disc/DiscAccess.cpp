@@ -42,7 +42,8 @@ public:
         return PathStaysOnDisc(FindDiscBounds(appFolder_), path);
     }
     std::optional<std::filesystem::path> RealPath(const std::string& path, bool /*withFolder*/,
-                                                  std::string& /*error*/) const override {
+                                                  std::string& /*error*/,
+                                                  ExtractProgress* /*progress*/) const override {
         return std::filesystem::path(path);
     }
     bool OpenCopySource(const std::string& /*path*/, CopySourceData& /*data*/,
@@ -106,27 +107,28 @@ public:
     // link out of itself.
     bool StaysOnDisc(const std::string& /*path*/) const override { return true; }
     std::optional<std::filesystem::path> RealPath(const std::string& path, bool withFolder,
-                                                  std::string& error) const override {
+                                                  std::string& error,
+                                                  ExtractProgress* progress) const override {
         const auto rel = Inside(path);
         if (!rel) {
-            error = std::strerror(ENOENT);
+            error = "The file cannot be found in the disc image.";
             return std::nullopt;
         }
         const std::string exact = disc_.Resolve(*rel);
         if (!withFolder)
-            return disc_.RealPath(exact, error);
+            return disc_.RealPath(exact, error, progress);
         const auto slash = exact.find_last_of('/');
         const std::string folder = slash == std::string::npos ? "" : exact.substr(0, slash);
         const std::string name = slash == std::string::npos ? exact : exact.substr(slash + 1);
         const auto id = image_->Index().Find(folder);
         if (!id) {
-            error = std::strerror(ENOENT);
+            error = "The file cannot be found in the disc image.";
             return std::nullopt;
         }
         // The disc folder and the image's root hold the whole disc: only their own files are
         // extracted with a page there.
         const bool whole = folder.empty() || folder == inner_;
-        const auto real = ExtractFolder(*image_, *id, !whole, cache_, error);
+        const auto real = ExtractFolder(*image_, *id, !whole, cache_, error, progress);
         if (!real)
             return std::nullopt;
         return *real / name;

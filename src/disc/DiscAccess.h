@@ -13,6 +13,7 @@
 
 class DiscImage;
 struct CopySourceData;
+struct ExtractProgress;
 struct ResourceCache;
 
 // Everything the launcher reads from its disc, by the native paths its procedures build below
@@ -45,9 +46,11 @@ public:
     virtual bool StaysOnDisc(const std::string& path) const = 0;
     // A real path another program can open for `path` (with the files of its folder beside it
     // when withFolder is set, so that a page's links to its siblings work). For a folder disc
-    // the path itself. Nullopt with the reason when there is none.
-    virtual std::optional<std::filesystem::path> RealPath(const std::string& path, bool withFolder,
-                                                          std::string& error) const = 0;
+    // the path itself. Nullopt with the reason (one sentence) when there is none; for an image,
+    // the extraction reports to `progress` and stops at its cancel, with the error left empty.
+    virtual std::optional<std::filesystem::path>
+    RealPath(const std::string& path, bool withFolder, std::string& error,
+             ExtractProgress* progress = nullptr) const = 0;
     // For the copy: true with data set for a source this disc provides itself (a file in an
     // image); false with err 0 for a file of the file system; false with an errno value in err
     // when the source cannot be read.

@@ -98,6 +98,9 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+constexpr const char* kTooLong =
+    "The disc folder or file given on the command line has a path too long for the system.";
+
 } // namespace
 
 std::optional<std::filesystem::path> RunningExecutable() {
@@ -123,6 +126,10 @@ std::string NoConfigurationMessage(const std::filesystem::path& root, const Root
         text += ", for " + Quoted(search.autorunIni) + " (named after the program that " +
                 "autorun.inf starts)";
     text += " and for a single .ini file with an [INIT] section.";
+    if (search.iniCandidates > 0)
+        text += " Of the " + std::to_string(search.iniCandidates) +
+                " .ini files there it looked only at the first " +
+                std::to_string(kMaxIniCandidates) + " in name order.";
     if (!search.initFiles.empty()) {
         constexpr std::size_t kNamed = 5;
         text += " It found more than one such file: ";
@@ -184,6 +191,10 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
     struct stat st {};
     if (stat(argument->c_str(), &st) == 0) {
         given = AbsoluteFolderPath(*argument);
+        // A short argument in a deep current folder: its full path, which every later step
+        // uses, is more than the system takes.
+        if (given.native().size() >= PATH_MAX)
+            return {std::nullopt, kTooLong};
     } else {
         int error = errno;
         std::optional<std::filesystem::path> resolved;
@@ -195,8 +206,7 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
             }
         }
         if (!resolved && error == ENAMETOOLONG)
-            return {std::nullopt, "The disc folder or file given on the command line has a "
-                                  "path too long for the system."};
+            return {std::nullopt, kTooLong};
         if (!resolved)
             return {std::nullopt, "The disc folder or file \"" + argument->string() +
                                       "\" does not exist or cannot be reached."};

@@ -2,6 +2,7 @@
 
 #include "system/FileDescriptor.h"
 
+#include "disc/DiscBounds.h"
 #include "ini/IniFile.h"
 #include "system/CaseFold.h"
 
@@ -17,6 +18,10 @@ namespace {
 
 // autorun.inf is a few lines; anything behind this is not read.
 constexpr std::size_t kAutorunMaxBytes = 64 * 1024;
+// A disc's configuration names its [INIT] section near its start: only this much of each
+// candidate is read, and only so many candidates (in name order) are looked at, so that a root
+// of many or large .ini files reads at most kIniHeadBytes * kMaxIniCandidates bytes.
+constexpr std::size_t kIniHeadBytes = 8 * 1024;
 
 bool IsIniName(const std::string& name) {
     return name.size() > 4 && name.front() != '.' &&
@@ -137,16 +142,26 @@ void SearchAutorun(const DiscRootView& root, const std::vector<DiscRootEntry>& e
     }
 }
 
-// Rule 3: the one visible .ini of the root with an INIT section.
+// Rule 3: the one visible .ini of the root with an INIT section, looked for in the head of
+// each of the first kMaxIniCandidates .ini files.
 void SearchInitSection(const DiscRootView& root, const std::vector<DiscRootEntry>& entries,
                        RootSearch& search) {
+    std::vector<std::string> candidates;
+    for (const DiscRootEntry& e : entries)
+        if (e.isFile && IsIniName(e.name))
+            candidates.push_back(e.name);
+    std::sort(candidates.begin(), candidates.end());
+    if (candidates.size() > kMaxIniCandidates) {
+        search.iniCandidates = candidates.size();
+        candidates.resize(kMaxIniCandidates);
+    }
     std::vector<std::string> withInit;
-    for (const DiscRootEntry& e : entries) {
-        if (!e.isFile || !IsIniName(e.name))
+    for (const std::string& name : candidates) {
+        const std::optional<std::string> bytes = root.Read(name, kIniHeadBytes);
+        if (!bytes)
             continue;
-        const std::optional<std::string> bytes = root.Read(e.name, kIniMaxFileBytes);
-        if (bytes && IniDocument::Parse(*bytes).HasSection("INIT"))
-            withInit.push_back(e.name);
+        if (IniDocument::Parse(*bytes).HasSection("INIT"))
+            withInit.push_back(name);
     }
     std::sort(withInit.begin(), withInit.end());
     if (withInit.size() == 1)
@@ -203,6 +218,8 @@ std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const
     DIR* dir = opendir(path.c_str());
     if (!dir)
         return entries;
+    // A link that leads off the disc is no entry of the disc: not even the configuration.
+    const DiscBounds disc = FindDiscBounds(root_.native() + "/");
     while (const dirent* d = readdir(dir)) {
         const std::string name = d->d_name;
         if (name == "." || name == "..")
@@ -213,6 +230,8 @@ std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const
         const bool link = S_ISLNK(st.st_mode);
         if (link && fstatat(dirfd(dir), d->d_name, &st, 0) != 0)
             continue; // a dangling link names nothing
+        if (link && !LinkStaysOnDisc(disc, (path / name).native()))
+            continue;
         entries.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), link});
     }
     closedir(dir);

@@ -53,7 +53,13 @@ struct RootSearch {
     std::string ownIni;     // "<own name>.ini"
     std::string autorunIni; // the .ini named after autorun.inf's program ("" when none named)
     std::vector<std::string> initFiles; // the .ini files with an INIT section, when several
+    // When the root holds more .ini files than the search looks at: how many it holds (only the
+    // first kMaxIniCandidates in name order were looked at); 0 otherwise.
+    std::size_t iniCandidates = 0;
 };
+
+// The most .ini files of a root that rule 3 looks at.
+inline constexpr std::size_t kMaxIniCandidates = 64;
 
 // Finds the configuration of the disc whose root `root` shows, in this order:
 // 1. the .ini of the launcher's own name (`ownName` + ".ini"), any entry of that name;
@@ -63,7 +69,9 @@ struct RootSearch {
 //    stays on the disc: a drive prefix and leading separators mean the root, ".." and folders
 //    that are symbolic links are refused; unquoted, a path with blanks is tried at every blank from
 //    the left, as Windows does;
-// 3. the one visible .ini file of the root with an INIT section.
+// 3. the one visible .ini file of the root with an INIT section in its first few kilobytes,
+//    among the first kMaxIniCandidates .ini files in name order.
+// Links that lead off the disc are not taken, by any rule.
 // Names compare without regard to letter case; an exact match wins.
 RootSearch FindConfigurationInRoot(const DiscRootView& root, const std::string& ownName);
 

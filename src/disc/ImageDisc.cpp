@@ -121,17 +121,22 @@ std::optional<std::string> ImageDisc::Read(std::string_view file, std::size_t ma
     return ReadPrefix(*image_, *at, maxBytes, error);
 }
 
-std::optional<std::filesystem::path> ImageDisc::RealPath(std::string_view path,
-                                                         std::string& error) const {
+std::optional<std::filesystem::path> ImageDisc::RealPath(std::string_view path, std::string& error,
+                                                         ExtractProgress* progress) const {
+    const ImageIndex& index = image_->Index();
     const auto at = Exact(path);
     if (!at) {
-        error = std::strerror(ENOENT);
+        error = "The file cannot be found in the disc image.";
         return std::nullopt;
     }
-    if (image_->Index().At(*at).kind == ImageEntryKind::Folder)
+    if (index.At(*at).kind == ImageEntryKind::Folder)
         // The image's root folder holds the whole disc: only its own files are extracted.
-        return ExtractFolder(*image_, *at, *at != ImageIndex::kRoot, cache_, error);
-    return ExtractFile(*image_, *at, cache_, error);
+        return ExtractFolder(*image_, *at, *at != ImageIndex::kRoot, cache_, error, progress);
+    // The entry the path names itself (a link is not followed at the end), so that the file is
+    // opened under the name the user chose.
+    const auto named = index.Find(path);
+    const std::uint32_t entry = named && index.Resolve(*named) == at ? *named : *at;
+    return ExtractFile(*image_, entry, cache_, error, progress);
 }
 
 std::vector<DiscRootEntry> ImageRootView::List(const std::string& folder) const {
@@ -158,6 +163,11 @@ std::optional<std::string> ImageRootView::Read(const std::string& file,
                                                std::size_t maxBytes) const {
     const auto at = image_->Index().FindExact(file);
     if (!at || image_->Index().At(*at).kind != ImageEntryKind::File)
+        return std::nullopt;
+    // A file split over several extents (4 GiB or more) can be read only by walking the whole
+    // directory again; it is neither a configuration nor an autorun.inf.
+    if (image_->Index().At(*at).data == ImageData::Sequential &&
+        image_->Index().At(*at).size > 0xFFFFFFFFu)
         return std::nullopt;
     std::string error;
     return ReadPrefix(*image_, *at, maxBytes, error);

@@ -30,8 +30,10 @@ public:
     // The first `maxBytes` bytes of a file; nullopt with the reason when it cannot be read.
     std::optional<std::string> Read(std::string_view file, std::size_t maxBytes,
                                     std::string& error) const;
-    // The file (or folder, with its files) extracted into the cache.
-    std::optional<std::filesystem::path> RealPath(std::string_view path, std::string& error) const;
+    // The file (or folder, with its files) extracted into the cache; a link as the file it
+    // leads to, under its own name.
+    std::optional<std::filesystem::path> RealPath(std::string_view path, std::string& error,
+                                                  ExtractProgress* progress = nullptr) const;
 
 private:
     // The entry at `path`, every component exact, links followed; nullopt when there is none.

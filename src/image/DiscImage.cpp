@@ -1,5 +1,6 @@
 #include "image/DiscImage.h"
 
+#include "image/Zisofs.h"
 #include "system/DisplayText.h"
 
 #include <archive.h>
@@ -50,9 +51,6 @@ constexpr std::uint64_t kLargestSingleExtent = 0xFFFFF800u;
 // Pieces of 128 KiB read a large file faster than 1 MiB pieces did (measured by bench_image):
 // the buffer stays in the processor's cache between the read and the write.
 constexpr std::size_t kReadPiece = std::size_t{128} << 10;
-// A zisofs-compressed file starts with this magic number and its uncompressed length.
-constexpr std::array<unsigned char, 8> kZisofsMagic = {0x37, 0xE4, 0x53, 0x96,
-                                                       0xC9, 0xDB, 0xD6, 0x07};
 
 std::string ImageError(const std::filesystem::path& file, const std::string& what) {
     return "The disc image \"" + DisplayText(file.native()) + "\" cannot be used: " + what + ".";
@@ -185,14 +183,27 @@ std::string_view CleanPath(const char* path) {
     return p;
 }
 
-// Feeds the volume descriptors and the directory tree into a SHA-256 and returns its first
-// 32 hexadecimal digits.
+// Feeds the image file's identity (device, inode, size, modification and change times: any
+// write to the file, or another file in its place, changes it), the volume descriptors and the
+// directory tree into a SHA-256 and returns its first 32 hexadecimal digits. Two images of the
+// same layout with other bytes so never share an id, nor does an image before and after a change.
 std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& index) {
     GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
     auto feed = [&](const void* p, std::size_t n) {
         g_checksum_update(sum, static_cast<const guchar*>(p), static_cast<gssize>(n));
     };
     feed(&fileSize, sizeof fileSize);
+    struct stat st {};
+    if (fstat(fd, &st) == 0) {
+        const std::int64_t identity[] = {static_cast<std::int64_t>(st.st_dev),
+                                         static_cast<std::int64_t>(st.st_ino),
+                                         static_cast<std::int64_t>(st.st_size),
+                                         st.st_mtim.tv_sec,
+                                         st.st_mtim.tv_nsec,
+                                         st.st_ctim.tv_sec,
+                                         st.st_ctim.tv_nsec};
+        feed(identity, sizeof identity);
+    }
     std::vector<char> block(kSectorBytes);
     for (int i = 0; i < 32; ++i) {
         if (!ReadAll(fd, block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
@@ -221,15 +232,6 @@ std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& i
 }
 
 } // namespace
-
-bool IsZisofsHeader(std::string_view head, std::uint64_t size) {
-    if (head.size() < 16 || size > 0xFFFFFFFFu ||
-        std::memcmp(head.data(), kZisofsMagic.data(), kZisofsMagic.size()) != 0)
-        return false;
-    const auto* b = reinterpret_cast<const unsigned char*>(head.data()) + 8;
-    const std::uint32_t length = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
-    return length == size;
-}
 
 bool HasIsoSignature(const std::filesystem::path& file) {
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -365,13 +367,45 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
         error = "It is not a file.";
         return false;
     }
-    if (e.data == ImageData::InPlace) {
-        bool compressed = false;
-        const bool ok = ReadInPlace(e, sink, compressed, error);
-        if (!compressed)
-            return ok;
+    // Every byte handed on is counted: a file that comes out shorter or longer than its entry
+    // says is never taken for whole.
+    std::uint64_t produced = 0;
+    bool sinkStopped = false;
+    const Sink counted = [&](const char* data, std::size_t size) {
+        produced += size;
+        if (produced > e.size) {
+            error = "the image gives more data for the file than its size";
+            return false;
+        }
+        if (!sink(data, size)) {
+            sinkStopped = true;
+            return false;
+        }
+        return true;
+    };
+    bool ok = false;
+    bool compressed = e.size <= 0xFFFFFFFFu && IsZisofsAt(fd_, e.dataOffset, e.size);
+    if (!compressed && e.data == ImageData::InPlace)
+        ok = ReadInPlace(e, counted, compressed, error);
+    if (compressed)
+        // Expanded here rather than by the image reader, which drops the blocks of zeros at the
+        // end of a file and then ends the file early.
+        ok = ReadZisofs(fd_, e.dataOffset, fileSize_, e.size, counted, error);
+    else if (e.data != ImageData::InPlace)
+        ok = ReadThroughReader(id, counted, error);
+    if (!ok) {
+        if (sinkStopped)
+            error.clear();
+        else if (error.empty())
+            error = "the image's data for the file cannot be read";
+        return false;
     }
-    return ReadThroughReader(id, sink, error);
+    if (produced != e.size) {
+        error = "the image gives " + std::to_string(produced) + " of the file's " +
+                std::to_string(e.size) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,
@@ -390,7 +424,7 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
             return false;
         }
         if (got == 0) {
-            error = "The disc image ends before the end of this file.";
+            error = "the image ends before the end of the file";
             return false;
         }
         if (done == 0 &&
@@ -426,11 +460,25 @@ bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::strin
         if (r != ARCHIVE_OK || archive_entry_hardlink(entry) ||
             CleanPath(archive_entry_pathname(entry)) != wanted)
             continue;
+        // The reader leaves blocks of zeros out and says where the next data lies.
+        std::uint64_t position = 0;
+        const std::vector<char> zeros(kReadPiece, '\0');
+        const auto fillTo = [&](std::uint64_t to) {
+            while (position < to) {
+                const auto n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, to - position));
+                if (!sink(zeros.data(), n))
+                    return false;
+                position += n;
+            }
+            return true;
+        };
+        const std::uint64_t size = index_.At(id).size;
         for (;;) {
             const void* data = nullptr;
-            std::size_t size = 0;
+            std::size_t length = 0;
             la_int64_t offset = 0;
-            r = archive_read_data_block(a, &data, &size, &offset);
+            r = archive_read_data_block(a, &data, &length, &offset);
             if (r == ARCHIVE_EOF)
                 return true;
             if (r != ARCHIVE_OK) {
@@ -438,8 +486,16 @@ bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::strin
                 error = msg ? msg : "The disc image cannot be read.";
                 return false;
             }
-            if (size > 0 && !sink(static_cast<const char*>(data), size))
+            if (offset < 0 || static_cast<std::uint64_t>(offset) < position ||
+                static_cast<std::uint64_t>(offset) > size) {
+                error = "the image reader gives the file's data out of order";
                 return false;
+            }
+            if (!fillTo(static_cast<std::uint64_t>(offset)))
+                return false;
+            if (length > 0 && !sink(static_cast<const char*>(data), length))
+                return false;
+            position += length;
         }
     }
     error = "The file cannot be found in the disc image.";

@@ -1,15 +1,21 @@
 #include "image/ImageCache.h"
 
+#include "system/DisplayText.h"
 #include "system/FileDescriptor.h"
+
+#include <glib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,7 +29,8 @@ bool RemoveTree(int parent, const char* name);
 
 // Removes everything inside the open folder `dir` without following links.
 void EmptyFolder(int dir) {
-    const int copy = dup(dir);
+    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
+    const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
         return;
     DIR* d = fdopendir(copy);
@@ -55,7 +62,8 @@ bool RemoveTree(int parent, const char* name) {
 
 // Bytes of the files below the open folder `dir`, links not followed.
 std::uint64_t FolderBytes(int dir) {
-    const int copy = dup(dir);
+    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
+    const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
         return 0;
     DIR* d = fdopendir(copy);
@@ -101,7 +109,7 @@ FileDescriptor OpenOrMakeFolder(int parent, const std::string& name, std::string
         }
         RemoveTree(parent, name.c_str());
     }
-    error = "The cache folder cannot be made.";
+    error = "a folder in it cannot be made";
     return FileDescriptor();
 }
 
@@ -110,120 +118,67 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
         const ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
+constexpr std::string_view kTempPrefix = ".qv-part-";
+// A temporary file this old and not locked was left by an extraction that was killed.
+constexpr time_t kStaleTempSeconds = 5 * 60;
+// The extended attribute that marks an extracted file with the image entry it came from.
+constexpr const char* kMarkAttribute = "user.qv-resources.entry";
+
 std::string TempName() {
     static std::atomic<unsigned> counter{0};
-    return ".qv-part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    return std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-// Writes file entry `id` as `name` into the open folder `dir`, unless a file of the right size
-// is there already.
-bool WriteCachedFile(int dir, const std::string& name, const DiscImage& image, std::uint32_t id,
-                     std::string& error) {
-    const ImageEntry& e = image.Index().At(id);
-    struct stat st {};
-    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == e.size)
-            return true;
-        if (S_ISDIR(st.st_mode))
-            RemoveTree(dir, name.c_str());
-    }
-    std::string temp;
-    FileDescriptor out;
-    for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
-        temp = TempName();
-        out = FileDescriptor(
-            openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.ok() && errno != EEXIST) {
-            error = SystemReason();
-            return false;
-        }
-    }
-    if (!out.ok()) {
-        error = "No temporary file can be made in the cache.";
-        return false;
-    }
-    std::string writeError;
-    const bool read = image.ReadFile(
-        id,
-        [&](const char* data, std::size_t size) {
-            if (WriteAll(out.get(), data, size))
-                return true;
-            writeError = SystemReason();
-            return false;
-        },
-        error);
-    const timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
-    bool ok = read && futimens(out.get(), times) == 0 && fchmod(out.get(), 0444) == 0;
-    if (!ok && error.empty())
-        error = writeError.empty() ? SystemReason() : writeError;
-    if (ok && out.Close() != 0) {
-        error = SystemReason();
-        ok = false;
-    }
-    if (ok && renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
-        error = SystemReason();
-        ok = false;
-    }
-    if (!ok)
-        unlinkat(dir, temp.c_str(), 0);
-    return ok;
+// Whether `name` is an image's folder of the cache: 32 lower-case hexadecimal digits.
+bool IsImageFolderName(std::string_view name) {
+    return name.size() == 32 && std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
-// The open folder of the image in the cache, marked as just used, and the folders of its path
-// down to `folder` (an entry of the image).
-struct CachePlace {
-    FileDescriptor root;
-    FileDescriptor folder;
-    std::filesystem::path path;
-};
-
-bool OpenPlace(const DiscImage& image, std::uint32_t folder, const ResourceCache& cache,
-               CachePlace& place, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(cache.root, ec);
-    place.root = FileDescriptor(open(cache.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!place.root.ok()) {
-        error = SystemReason();
-        return false;
-    }
-    FileDescriptor at = OpenOrMakeFolder(place.root.get(), image.ContentId(), error);
-    if (!at.ok())
-        return false;
-    futimens(at.get(), nullptr); // the image was used now
-    place.path = cache.root / image.ContentId();
-    std::vector<std::uint32_t> chain;
-    for (std::uint32_t f = folder; f != ImageIndex::kRoot; f = image.Index().At(f).parent)
-        chain.push_back(f);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const std::string name(image.Index().Name(*it));
-        FileDescriptor next = OpenOrMakeFolder(at.get(), name, error);
-        if (!next.ok())
-            return false;
-        at = std::move(next);
-        place.path /= name;
-    }
-    place.folder = std::move(at);
-    return true;
+std::string Quoted(const std::filesystem::path& p) {
+    return "\"" + DisplayText(p.native()) + "\"";
 }
 
-// Removes the least recently used images' folders, never `keep`, until the cache fits.
-void Trim(int root, const std::string& keep, std::uint64_t limit) {
-    struct Folder {
-        timespec used;
-        std::string name;
-        std::uint64_t bytes;
-    };
-    std::vector<Folder> folders;
-    std::uint64_t total = 0;
-    const int copy = dup(root);
+std::string CacheFault(const ResourceCache& cache, const std::string& reason) {
+    return "The cache folder " + Quoted(cache.root) + " cannot be used: " + reason + ".";
+}
+
+std::string ImageFault(const std::string& reason) {
+    return "The disc image's data for this file is damaged or could not be read completely (" +
+           reason + ").";
+}
+
+std::string SizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    if (bytes >= (kMiB << 10) && bytes % (kMiB << 10) == 0)
+        return std::to_string(bytes >> 30) + " GB";
+    return std::to_string((bytes + kMiB - 1) / kMiB) + " MB";
+}
+
+std::string TooLarge(const ResourceCache& cache, bool files) {
+    return std::string(files ? "The files are" : "The file is") +
+           " larger than the limit of the cache folder " + Quoted(cache.root) + " (" +
+           SizeText(cache.limitBytes) + "), so " + (files ? "they" : "it") +
+           " cannot be taken out of the disc image.";
+}
+
+// Removes the cache's temporary files that were left behind by an extraction that never ended:
+// its own name pattern, a regular file, older than kStaleTempSeconds and not locked.
+void RemoveStaleTempFiles(int root) {
+    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
+    const int copy = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
         return;
     DIR* d = fdopendir(copy);
@@ -231,34 +186,285 @@ void Trim(int root, const std::string& keep, std::uint64_t limit) {
         close(copy);
         return;
     }
+    const time_t now = time(nullptr);
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(d))
+        if (IsCacheTempName(e->d_name))
+            names.emplace_back(e->d_name);
+    closedir(d);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (fstatat(root, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_mtime > now - kStaleTempSeconds)
+            continue;
+        FileDescriptor fd(
+            openat(root, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat locked {
+        }, named{};
+        if (fd.ok() && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && fstat(fd.get(), &locked) == 0 &&
+            fstatat(root, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            (void)unlinkat(root, name.c_str(), 0);
+    }
+}
+
+// Opens the cache folder itself: made when missing, never through a link, and only when it is
+// the user's own folder. Stale temporary files in it are removed.
+FileDescriptor OpenCacheRoot(const ResourceCache& cache, std::string& error) {
+    const std::filesystem::path parent = cache.root.parent_path();
+    const std::string name = cache.root.filename().native();
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    FileDescriptor above(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!above.ok() || name.empty() || name == "." || name == "..") {
+        error = CacheFault(cache, above.ok() ? std::strerror(EINVAL) : SystemReason());
+        return FileDescriptor();
+    }
+    if (mkdirat(above.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = CacheFault(cache, SystemReason());
+        return FileDescriptor();
+    }
+    FileDescriptor root(
+        openat(above.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root.ok()) {
+        error = errno == ELOOP || errno == ENOTDIR
+                    ? "The cache folder " + Quoted(cache.root) +
+                          " is a symbolic link or no folder, so nothing is taken out of the disc "
+                          "image into it."
+                    : CacheFault(cache, SystemReason());
+        return FileDescriptor();
+    }
+    struct stat st {};
+    if (fstat(root.get(), &st) != 0) {
+        error = CacheFault(cache, SystemReason());
+        return FileDescriptor();
+    }
+    if (st.st_uid != geteuid()) {
+        error = "The cache folder " + Quoted(cache.root) +
+                " belongs to another user, so nothing is taken out of the disc image into it.";
+        return FileDescriptor();
+    }
+    RemoveStaleTempFiles(root.get());
+    return root;
+}
+
+// The mark of file entry `id`: a hash of the image's content id and the entry's path, size,
+// time and place of its data.
+std::string MarkOf(const DiscImage& image, std::uint32_t id) {
+    const ImageEntry& e = image.Index().At(id);
+    const std::string text = image.ContentId() + '\n' + image.Index().PathOf(id) + '\n' +
+                             std::to_string(e.size) + '\n' + std::to_string(e.mtime) + '\n' +
+                             std::to_string(e.dataOffset);
+    gchar* sum = g_compute_checksum_for_string(G_CHECKSUM_SHA256, text.data(),
+                                               static_cast<gssize>(text.size()));
+    std::string mark = sum;
+    g_free(sum);
+    return mark;
+}
+
+// Whether `name` in the open folder `dir` is a whole extracted copy of the entry with `mark`:
+// a regular file (not a link) of the entry's size carrying the entry's mark.
+bool IsCachedWhole(int dir, const std::string& name, std::uint64_t size, const std::string& mark) {
+    if (dir < 0)
+        return false;
+    FileDescriptor fd(
+        openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) != size)
+        return false;
+    char stored[128];
+    const ssize_t n = fgetxattr(fd.get(), kMarkAttribute, stored, sizeof stored);
+    return n > 0 && std::string_view(stored, static_cast<std::size_t>(n)) == mark;
+}
+
+// Writes file entry `id` as `name` into the open folder `dir`, by way of a temporary file in the
+// cache's own folder `root`, unless a whole copy is there already.
+bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage& image,
+                     std::uint32_t id, const ResourceCache& cache, ExtractProgress* progress,
+                     std::string& error) {
+    const ImageEntry& e = image.Index().At(id);
+    const std::string mark = MarkOf(image, id);
+    if (IsCachedWhole(dir, name, e.size, mark)) {
+        if (progress)
+            progress->bytesDone += e.size;
+        return true;
+    }
+    struct stat st {};
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        RemoveTree(dir, name.c_str());
+    std::string temp;
+    FileDescriptor out;
+    for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
+        temp = TempName();
+        out = FileDescriptor(
+            openat(root, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.ok() && errno != EEXIST) {
+            error = CacheFault(cache, SystemReason());
+            return false;
+        }
+    }
+    if (!out.ok()) {
+        error = CacheFault(cache, "no temporary file can be made in it");
+        return false;
+    }
+    // Locked while written, so that a cleanup never takes it for a leftover; removed while still
+    // locked when it is not finished.
+    while (flock(out.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const auto discard = [&] { (void)unlinkat(root, temp.c_str(), 0); };
+    std::string writeError;
+    std::string readError;
+    const bool read = image.ReadFile(
+        id,
+        [&](const char* data, std::size_t size) {
+            if (progress && progress->cancel)
+                return false;
+            if (!WriteAll(out.get(), data, size)) {
+                writeError = SystemReason();
+                return false;
+            }
+            if (progress)
+                progress->bytesDone += size;
+            return true;
+        },
+        readError);
+    if (!read) {
+        discard();
+        if (!writeError.empty())
+            error = CacheFault(cache, writeError);
+        else if (!readError.empty())
+            error = ImageFault(readError);
+        else
+            error.clear(); // cancelled
+        return false;
+    }
+    const timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
+    if (fsetxattr(out.get(), kMarkAttribute, mark.data(), mark.size(), 0) != 0 &&
+        errno != ENOTSUP && errno != EOPNOTSUPP) {
+        error = CacheFault(cache, SystemReason());
+        discard();
+        return false;
+    }
+    if (futimens(out.get(), times) != 0 || fchmod(out.get(), 0444) != 0) {
+        error = CacheFault(cache, SystemReason());
+        discard();
+        return false;
+    }
+    if (renameat(root, temp.c_str(), dir, name.c_str()) != 0) {
+        error = CacheFault(cache, SystemReason());
+        discard();
+        return false;
+    }
+    if (const int err = out.Close()) {
+        error = CacheFault(cache, std::strerror(err));
+        (void)unlinkat(dir, name.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+// The folders of the image's path down to `folder` (an entry of the image), from the image's
+// folder in the cache.
+std::vector<std::string> FolderNames(const DiscImage& image, std::uint32_t folder) {
+    std::vector<std::string> names;
+    for (std::uint32_t f = folder; f != ImageIndex::kRoot; f = image.Index().At(f).parent)
+        names.emplace_back(image.Index().Name(f));
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+// The open folder of the image in the cache for `folder`, made when missing (with the image's
+// folder marked as just used), or only opened when it is there already (-1 when not).
+struct CachePlace {
+    FileDescriptor folder;
+    std::filesystem::path path;
+};
+
+bool OpenPlace(int root, const DiscImage& image, std::uint32_t folder, const ResourceCache& cache,
+               bool make, CachePlace& place, std::string& error) {
+    const std::string id = image.ContentId();
+    FileDescriptor at;
+    if (make) {
+        at = OpenOrMakeFolder(root, id, error);
+        if (!at.ok()) {
+            error = CacheFault(cache, error);
+            return false;
+        }
+        futimens(at.get(), nullptr); // the image was used now
+    } else {
+        at = FileDescriptor(
+            openat(root, id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    place.path = cache.root / id;
+    for (const std::string& name : FolderNames(image, folder)) {
+        if (!at.ok())
+            break;
+        FileDescriptor next =
+            make ? OpenOrMakeFolder(at.get(), name, error)
+                 : FileDescriptor(openat(at.get(), name.c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (make && !next.ok()) {
+            error = CacheFault(cache, error);
+            return false;
+        }
+        at = std::move(next);
+        place.path /= name;
+    }
+    place.folder = std::move(at);
+    return true;
+}
+
+// Removes the least recently used images' folders, the folder `keep` of the image in use last,
+// until what the cache holds and `needed` more bytes fit the limit. When `keep` had to go, what
+// is to come is `neededAfresh`. Returns whether it fits.
+bool MakeRoom(int root, const std::string& keep, std::uint64_t limit, std::uint64_t needed,
+              std::uint64_t neededAfresh) {
+    struct Folder {
+        timespec used;
+        std::string name;
+        std::uint64_t bytes;
+    };
+    std::vector<Folder> folders;
+    std::uint64_t total = 0;
+    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
+    const int copy = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0)
+        return needed <= limit;
+    DIR* d = fdopendir(copy);
+    if (!d) {
+        close(copy);
+        return needed <= limit;
+    }
     while (const dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+        if (!IsImageFolderName(e->d_name))
             continue;
         struct stat st {};
-        if (fstatat(root, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(root, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        std::uint64_t bytes = static_cast<std::uint64_t>(st.st_size);
-        if (S_ISDIR(st.st_mode)) {
-            FileDescriptor sub(
-                openat(root, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            bytes = sub.ok() ? FolderBytes(sub.get()) : 0;
-        }
+        FileDescriptor sub(
+            openat(root, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const std::uint64_t bytes = sub.ok() ? FolderBytes(sub.get()) : 0;
         total += bytes;
         folders.push_back({st.st_mtim, e->d_name, bytes});
     }
     closedir(d);
-    std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
+    std::sort(folders.begin(), folders.end(), [&](const Folder& a, const Folder& b) {
+        if ((a.name == keep) != (b.name == keep))
+            return b.name == keep;
         return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
                                               : a.used.tv_nsec < b.used.tv_nsec;
     });
     for (const Folder& f : folders) {
-        if (total <= limit)
+        if (total + needed <= limit)
             break;
-        if (f.name == keep)
-            continue;
-        if (RemoveTree(root, f.name.c_str()))
+        if (RemoveTree(root, f.name.c_str())) {
             total -= f.bytes;
+            if (f.name == keep)
+                needed = neededAfresh;
+        }
     }
+    return total + needed <= limit;
 }
 
 std::optional<std::uint32_t> ResolvedFile(const ImageIndex& index, std::uint32_t id) {
@@ -266,6 +472,32 @@ std::optional<std::uint32_t> ResolvedFile(const ImageIndex& index, std::uint32_t
     if (!to || index.At(*to).kind != ImageEntryKind::File)
         return std::nullopt;
     return to;
+}
+
+// The bytes of the files of `folder` (with its sub-folders when `withSubfolders`) that are not
+// yet whole in the cache folder `dir` (-1 when there is none yet), and of all of them.
+void BytesToExtract(const DiscImage& image, std::uint32_t folder, int dir, bool withSubfolders,
+                    std::uint64_t& missing, std::uint64_t& all) {
+    const ImageIndex& index = image.Index();
+    const ImageEntry& f = index.At(folder);
+    for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
+        const std::string name(index.Name(c));
+        if (index.At(c).kind == ImageEntryKind::Folder) {
+            if (!withSubfolders)
+                continue;
+            FileDescriptor sub(dir < 0 ? -1
+                                       : openat(dir, name.c_str(),
+                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            BytesToExtract(image, c, sub.get(), true, missing, all);
+            continue;
+        }
+        if (const auto file = ResolvedFile(index, c)) {
+            const std::uint64_t size = index.At(*file).size;
+            all += size;
+            if (!IsCachedWhole(dir, name, size, MarkOf(image, *file)))
+                missing += size;
+        }
+    }
 }
 
 } // namespace
@@ -282,42 +514,86 @@ ResourceCache DefaultResourceCache() {
     return cache;
 }
 
+bool IsCacheTempName(std::string_view name) {
+    if (!name.starts_with(kTempPrefix))
+        return false;
+    name.remove_prefix(kTempPrefix.size());
+    const std::size_t dash = name.find('-');
+    const auto digits = [](std::string_view t) {
+        return !t.empty() &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) &&
+           digits(name.substr(dash + 1));
+}
+
 std::optional<std::filesystem::path> ExtractFile(const DiscImage& image, std::uint32_t id,
-                                                 const ResourceCache& cache, std::string& error) {
+                                                 const ResourceCache& cache, std::string& error,
+                                                 ExtractProgress* progress) {
     error.clear();
-    const auto file = ResolvedFile(image.Index(), id);
-    if (!file) {
+    const ImageIndex& index = image.Index();
+    const auto file = ResolvedFile(index, id);
+    if (!file || id == ImageIndex::kRoot) {
         error = "The file cannot be found in the disc image.";
         return std::nullopt;
     }
+    const std::uint64_t size = index.At(*file).size;
+    if (progress)
+        progress->bytesTotal = size;
+    if (size > cache.limitBytes) {
+        error = TooLarge(cache, false);
+        return std::nullopt;
+    }
+    const FileDescriptor root = OpenCacheRoot(cache, error);
+    if (!root.ok())
+        return std::nullopt;
+    // The file goes where the entry itself lies, under its own name: a link's name, not its
+    // target's.
+    const std::uint32_t folder = index.At(id).parent;
+    const std::string name(index.Name(id));
+    CachePlace existing;
+    OpenPlace(root.get(), image, folder, cache, false, existing, error);
+    const bool whole = IsCachedWhole(existing.folder.get(), name, size, MarkOf(image, *file));
+    if (!MakeRoom(root.get(), image.ContentId(), cache.limitBytes, whole ? 0 : size, size)) {
+        error = TooLarge(cache, false);
+        return std::nullopt;
+    }
     CachePlace place;
-    if (!OpenPlace(image, image.Index().At(*file).parent, cache, place, error))
+    if (!OpenPlace(root.get(), image, folder, cache, true, place, error))
         return std::nullopt;
-    const std::string name(image.Index().Name(*file));
-    if (!WriteCachedFile(place.folder.get(), name, image, *file, error))
+    if (!WriteCachedFile(root.get(), place.folder.get(), name, image, *file, cache, progress,
+                         error))
         return std::nullopt;
-    Trim(place.root.get(), image.ContentId(), cache.limitBytes);
     return place.path / name;
 }
 
 namespace {
 
-bool ExtractInto(const DiscImage& image, std::uint32_t folder, int dir, bool withSubfolders,
+bool ExtractInto(int root, const DiscImage& image, std::uint32_t folder, int dir,
+                 bool withSubfolders, const ResourceCache& cache, ExtractProgress* progress,
                  std::string& error) {
     const ImageIndex& index = image.Index();
     const ImageEntry& f = index.At(folder);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
+        if (progress && progress->cancel) {
+            error.clear();
+            return false;
+        }
         const std::string name(index.Name(c));
         if (index.At(c).kind == ImageEntryKind::Folder) {
             if (!withSubfolders)
                 continue;
             FileDescriptor sub = OpenOrMakeFolder(dir, name, error);
-            if (!sub.ok() || !ExtractInto(image, c, sub.get(), true, error))
+            if (!sub.ok()) {
+                error = CacheFault(cache, error);
+                return false;
+            }
+            if (!ExtractInto(root, image, c, sub.get(), true, cache, progress, error))
                 return false;
             continue;
         }
         const auto file = ResolvedFile(index, c);
-        if (file && !WriteCachedFile(dir, name, image, *file, error))
+        if (file && !WriteCachedFile(root, dir, name, image, *file, cache, progress, error))
             return false;
     }
     return true;
@@ -327,18 +603,33 @@ bool ExtractInto(const DiscImage& image, std::uint32_t folder, int dir, bool wit
 
 std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::uint32_t id,
                                                    bool withSubfolders, const ResourceCache& cache,
-                                                   std::string& error) {
+                                                   std::string& error, ExtractProgress* progress) {
     error.clear();
     const auto folder = image.Index().Resolve(id);
     if (!folder || image.Index().At(*folder).kind != ImageEntryKind::Folder) {
         error = "The folder cannot be found in the disc image.";
         return std::nullopt;
     }
+    const FileDescriptor root = OpenCacheRoot(cache, error);
+    if (!root.ok())
+        return std::nullopt;
+    CachePlace existing;
+    OpenPlace(root.get(), image, *folder, cache, false, existing, error);
+    std::uint64_t missing = 0, all = 0;
+    BytesToExtract(image, *folder, existing.folder.get(), withSubfolders, missing, all);
+    existing.folder.reset();
+    if (progress)
+        progress->bytesTotal = all;
+    if (all > cache.limitBytes ||
+        !MakeRoom(root.get(), image.ContentId(), cache.limitBytes, missing, all)) {
+        error = TooLarge(cache, true);
+        return std::nullopt;
+    }
     CachePlace place;
-    if (!OpenPlace(image, *folder, cache, place, error))
+    if (!OpenPlace(root.get(), image, *folder, cache, true, place, error))
         return std::nullopt;
-    if (!ExtractInto(image, *folder, place.folder.get(), withSubfolders, error))
+    if (!ExtractInto(root.get(), image, *folder, place.folder.get(), withSubfolders, cache,
+                     progress, error))
         return std::nullopt;
-    Trim(place.root.get(), image.ContentId(), cache.limitBytes);
     return place.path;
 }

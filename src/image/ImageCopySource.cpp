@@ -38,6 +38,15 @@ std::optional<std::string> ReadHead(int fd, std::uint64_t offset, std::uint64_t 
     return head;
 }
 
+// A sentence of the cache as a phrase for the copy's error window: "Cannot copy "x": <phrase>."
+std::string AsPhrase(std::string sentence) {
+    if (!sentence.empty() && sentence.back() == '.')
+        sentence.pop_back();
+    if (!sentence.empty() && sentence[0] >= 'A' && sentence[0] <= 'Z')
+        sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
+    return sentence;
+}
+
 } // namespace
 
 bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
@@ -88,6 +97,7 @@ bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
         const auto path = ExtractFile(image, *id, cache, why);
         if (!path) {
             err = EIO;
+            data.failure = AsPhrase(why);
             return false;
         }
         fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);

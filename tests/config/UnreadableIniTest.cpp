@@ -103,3 +103,48 @@ TEST(UnreadableIni, NoPermission) {
 }
 
 } // namespace
+
+namespace {
+
+// The disc's configuration stays on the disc: one that is a link leading off the disc is
+// missing, and nothing of the outside file is read.
+TEST(IniOnTheDisc, AConfigurationLinkOffTheDiscIsMissing) {
+    TempDir outside;
+    const auto stolen = outside.write("QV_Resources.ini", "[INIT]\r\nBook=Stolen\r\n");
+    TempDir disc;
+    const auto ini = disc / "QV_Resources.ini";
+    std::filesystem::create_symlink(stolen, ini);
+    AppState state;
+    ScriptedMessageBoxService boxes;
+    const auto access = FolderDiscAccess(disc.path().native() + "/");
+    const StartupConfiguration cfg = LoadConfiguration(ini, state, boxes, *access);
+    EXPECT_FALSE(cfg.iniFileFound);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0], MakeMissingIniWarning());
+    EXPECT_NE(cfg.bookName, "Stolen");
+
+    // A link on the disc is the disc's.
+    disc.write("real/Course.ini", "[INIT]\r\nBook=Course\r\n");
+    std::filesystem::remove(ini);
+    std::filesystem::create_symlink("real/Course.ini", ini);
+    ScriptedMessageBoxService again;
+    EXPECT_EQ(LoadConfiguration(ini, state, again, *access).bookName, "Course");
+}
+
+// A configuration larger than the reader takes is refused with its name on a folder disc, as on
+// an image, rather than read in part.
+TEST(IniOnTheDisc, AConfigurationTooLargeIsRefusedWithItsName) {
+    TempDir disc;
+    const auto ini = disc.write("QV_Resources.ini", "[INIT]\r\nBook=Large\r\n");
+    std::filesystem::resize_file(ini, kIniMaxFileBytes + 1);
+    AppState state;
+    ScriptedMessageBoxService boxes;
+    const auto access = FolderDiscAccess(disc.path().native() + "/");
+    const StartupConfiguration cfg = LoadConfiguration(ini, state, boxes, *access);
+    EXPECT_TRUE(cfg.iniFileFound);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0], MakeUnreadableIniWarning(ini.string(), "File too large"));
+    EXPECT_NE(cfg.bookName, "Large");
+}
+
+} // namespace

@@ -3,7 +3,11 @@
 #include "support/TempDir.h"
 
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +175,43 @@ TEST_F(DiscLocationTest, RelativePathLongerThanTheSystemLimit) {
     EXPECT_FALSE(tooLong.location);
     EXPECT_EQ(tooLong.error, "The disc folder or file given on the command line has a path too "
                              "long for the system.");
+}
+
+// A short argument in a current folder so deep that the full path passes the system's limit:
+// the disc cannot be used by its path, and the sentence says so truthfully.
+TEST_F(DiscLocationTest, AShortArgumentWhoseFullPathIsTooLong) {
+    const int start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(start, 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const std::string level(200, 'd');
+    int depth = 0;
+    std::size_t length = dir.path().native().size();
+    while (length <= PATH_MAX) {
+        ASSERT_EQ(mkdir(level.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(level.c_str()), 0);
+        length += level.size() + 1;
+        ++depth;
+    }
+    ASSERT_EQ(mkdir("disc", 0700), 0);
+    FILE* ini = std::fopen("disc/QV_Resources.ini", "w");
+    ASSERT_TRUE(ini);
+    std::fputs("[INIT]\n", ini);
+    std::fclose(ini);
+
+    const DiscLocationResult found = LocateDisc(dir / "bin/QV_Resources", "disc");
+    EXPECT_FALSE(found.location);
+    EXPECT_EQ(found.error, "The disc folder or file given on the command line has a path too "
+                           "long for the system.");
+
+    // The deep folders go one at a time, as their whole path is too long to remove them by.
+    unlink("disc/QV_Resources.ini");
+    rmdir("disc");
+    for (; depth > 0; --depth) {
+        ASSERT_EQ(chdir(".."), 0);
+        rmdir(level.c_str());
+    }
+    ASSERT_EQ(fchdir(start), 0);
+    close(start);
 }
 
 TEST_F(DiscLocationTest, DotDotInTheArgument) {

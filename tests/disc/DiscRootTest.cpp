@@ -1,7 +1,10 @@
 #include "disc/DiscRoot.h"
+#include "disc/DiscLocation.h"
 
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -138,6 +141,96 @@ TEST(FindConfigurationInRoot, AnUnreadableRootFindsNothing) {
     const RootSearch search =
         FindConfigurationInRoot(FolderRootView("/nonexistent/qv-disc"), "QV_Resources");
     EXPECT_FALSE(search.found);
+}
+
+// A root as large as a hostile disc makes it, counting what the search reads: `files` .ini files
+// of `size` bytes each, of which `initAt` (when set) holds the [INIT] section at byte `initOffset`.
+class CountingRoot : public DiscRootView {
+public:
+    CountingRoot(std::size_t files, std::uint64_t size, std::optional<std::size_t> initAt,
+                 std::size_t initOffset = 0)
+        : files_(files), size_(size), initAt_(initAt), initOffset_(initOffset) {}
+    std::vector<DiscRootEntry> List(const std::string& folder) const override {
+        std::vector<DiscRootEntry> entries;
+        if (!folder.empty())
+            return entries;
+        for (std::size_t i = 0; i < files_; ++i)
+            entries.push_back({Name(i), false, true, false});
+        return entries;
+    }
+    std::optional<std::string> Read(const std::string& file, std::size_t maxBytes) const override {
+        ++reads;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, size_));
+        bytesRead += n;
+        std::string bytes(n, ';');
+        if (initAt_ && file == Name(*initAt_) && initOffset_ + 8 <= n)
+            bytes.replace(initOffset_, 8, "\n[INIT]\n");
+        return bytes;
+    }
+    static std::string Name(std::size_t i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Disc%05zu.ini", i);
+        return name;
+    }
+    mutable std::size_t reads = 0;
+    mutable std::uint64_t bytesRead = 0;
+
+private:
+    std::size_t files_;
+    std::uint64_t size_;
+    std::optional<std::size_t> initAt_;
+    std::size_t initOffset_;
+};
+
+// The search reads the head of each candidate and a bounded number of candidates, whatever the
+// root holds: 5,000 .ini files of 64 MiB cost what 64 heads cost.
+TEST(FindConfigurationInRoot, ReadsABoundedHeadOfABoundedNumberOfCandidates) {
+    const std::uint64_t large = std::uint64_t{64} << 20;
+    {
+        const CountingRoot root(5000, large, std::nullopt);
+        const RootSearch search = FindConfigurationInRoot(root, "QV_Resources");
+        EXPECT_FALSE(search.found);
+        EXPECT_EQ(root.reads, kMaxIniCandidates);
+        EXPECT_LE(root.bytesRead, kMaxIniCandidates * 8 * 1024);
+        EXPECT_EQ(search.iniCandidates, 5000u);
+        const std::string text = NoConfigurationMessage("/media/disc", search);
+        EXPECT_NE(text.find("Of the 5000 .ini files there it looked only at the first 64 in "
+                            "name order."),
+                  std::string::npos)
+            << text;
+    }
+    {
+        // The configuration among many large files, its section at its start.
+        const CountingRoot root(50, large, 7, 100);
+        const RootSearch search = FindConfigurationInRoot(root, "QV_Resources");
+        EXPECT_EQ(search.found, (RootConfiguration{"", CountingRoot::Name(7)}));
+        EXPECT_EQ(search.iniCandidates, 0u);
+        EXPECT_LE(root.bytesRead, 50u * 8 * 1024);
+    }
+    {
+        // A section far behind the head is not looked for.
+        const CountingRoot root(3, large, 1, 1 << 20);
+        EXPECT_FALSE(FindConfigurationInRoot(root, "QV_Resources").found);
+    }
+}
+
+// A .ini that is a link leading off the disc is not the disc's, by any rule; a link on the disc
+// is.
+TEST(FindConfigurationInRoot, AnIniLinkOffTheDiscIsNotTaken) {
+    TempDir outside;
+    outside.write("Stolen.ini", kInit);
+    outside.write("QV_Resources.ini", kInit);
+    TempDir dir;
+    std::filesystem::create_symlink(outside / "QV_Resources.ini", dir / "QV_Resources.ini");
+    std::filesystem::create_symlink(outside / "Stolen.ini", dir / "Stolen.ini");
+    dir.write("autorun.inf", "[autorun]\r\nopen=Stolen.exe\r\n");
+    RootSearch search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
+    EXPECT_FALSE(search.found);
+
+    dir.write("real/Course.ini", kInit);
+    std::filesystem::create_symlink("real/Course.ini", dir / "Course.ini");
+    search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
+    EXPECT_EQ(search.found, (RootConfiguration{"", "Course.ini"}));
 }
 
 TEST(AutorunProgramCandidates, Forms) {

@@ -200,6 +200,71 @@ TEST(DiscImageData, CompressedFilesReadExpanded) {
     EXPECT_EQ(ImageFileBytes(*image, *notes), text);
 }
 
+// Blocks of zeros have no data in zisofs: at the end of a file (which the image reader drops),
+// in its middle and for the whole file, they come out as zeros and the file comes out whole.
+TEST(DiscImageData, CompressedFilesWithBlocksOfZerosComeOutWhole) {
+    TempDir dir;
+    const std::string head(40000, 'a');
+    const std::string zeros(std::size_t{1} << 20, '\0');
+    const std::pair<const char*, std::string> files[] = {
+        {"tail.bin", head + zeros},
+        {"middle.bin", head + zeros + "b"},
+        {"zeros.bin", zeros},
+        {"odd.bin", zeros + std::string(12345, '\0')},
+    };
+    for (const auto& [name, bytes] : files)
+        dir.write(std::string("tree/") + name, bytes);
+    MakeIso(dir / "tree", dir / "z.iso", kRockRidge,
+            {"-zisofs", "level=9:block_size=32k", "-set_filter_r", "--zisofs", "/", "--"});
+    const auto image = OpenImage(dir / "z.iso");
+    ASSERT_TRUE(image);
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const auto id = image->Index().Find(name);
+        ASSERT_TRUE(id);
+        EXPECT_EQ(image->Index().At(*id).size, bytes.size());
+        const std::string got = ImageFileBytes(*image, *id);
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes);
+    }
+}
+
+// Damaged compressed data is an error, never a short or wrong file.
+TEST(DiscImageData, DamagedCompressedDataIsAnError) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    dir.write("tree/notes.txt", text);
+    MakeIso(dir / "tree", dir / "z.iso", kRockRidge,
+            {"-zisofs", "level=9:block_size=32k", "-set_filter_r", "--zisofs", "/", "--"});
+    std::string iso = ReadFileBytes(dir / "z.iso");
+    auto image = OpenImage(dir / "z.iso");
+    ASSERT_TRUE(image);
+    const auto id = image->Index().Find("notes.txt");
+    ASSERT_TRUE(id);
+    const std::uint64_t at = image->Index().At(*id).dataOffset;
+    image.reset();
+    // The first block's compressed bytes overwritten.
+    const std::uint32_t first =
+        static_cast<unsigned char>(iso[at + 16]) | static_cast<unsigned char>(iso[at + 17]) << 8;
+    for (std::size_t i = 0; i < 64; ++i)
+        iso[at + first + 2 + i] = '\x55';
+    dir.write("z.iso", iso);
+    image = OpenImage(dir / "z.iso");
+    ASSERT_TRUE(image);
+    std::string bytes, error;
+    EXPECT_FALSE(image->ReadFile(
+        *id,
+        [&](const char* data, std::size_t size) {
+            bytes.append(data, size);
+            return true;
+        },
+        error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_LT(bytes.size(), text.size());
+}
+
 TEST(DiscImageData, FindsTheSignatureWhateverTheName) {
     TempDir dir;
     dir.write("tree/a.txt", "a");

@@ -1,3 +1,4 @@
+#include "actions/CapitalLetters.h"
 #include "actions/HelpAndLinks.h"
 #include "actions/OpenFiles.h"
 #include "launch/ShellOpen.h"
@@ -30,10 +31,24 @@ protected:
         Link("../Tools/ontool", "Files/ontool");
         Link(outside / "tool", "Files/tool");
         Link(outside / "tool", "Help.chm");
+        // Entries that name a path: a file: URL or an absolute path, off the disc and on it.
+        const std::string out = (outside / "tool").native();
+        const std::string in = (disc.dir() / "Tools/ontool").native();
         disc.WriteIni(IniWithSections({{0, "Files"}, {8, "Web"}},
                                       "helpname=Help.chm\nshow_custom_items=1\n"
                                       "[ITEM_1]\nname=Tool\nfile=files\\TOOL\n"
-                                      "[ITEM_2]\nname=Shared\nfile=Files\\common.txt\n"));
+                                      "[ITEM_2]\nname=Shared\nfile=Files\\common.txt\n"
+                                      "[ITEM_3]\nname=Url\nfile=file://" +
+                                          out +
+                                          "\n"
+                                          "[ITEM_4]\nname=Path\nfile=" +
+                                          out +
+                                          "\n"
+                                          "[ITEM_5]\nname=Url on disc\nfile=FILE://" +
+                                          in +
+                                          "\n"
+                                          "[ITEM_6]\nname=Path on disc\nfile=" +
+                                          in + "\n"));
         disc.Folder("Web");
         fx.Start(disc);
         fx.Click(fx.form->imgOka[0]);
@@ -105,6 +120,29 @@ TEST_F(OpenDiscLinksTest, AProgramOffTheDiscNeverRuns) {
     usleep(100000);
     EXPECT_TRUE(Desktop().Launches("outside").empty());
     EXPECT_EQ(Desktop().TotalLaunches(), 1u); // the barrier only
+}
+
+// A file: URL or an absolute path is a path like any other entry: off the disc it is missing and
+// never runs; on the disc it opens under the name rule, as a program when it is one.
+TEST_F(OpenDiscLinksTest, FileUrlsAndAbsolutePathsStayOnTheDisc) {
+    fx.Click(fx.form->imgOka[8]);
+    const std::string out = (outside / "tool").native();
+    fx.form->lstCustomEntries->SetSelectedIndex(2);
+    EXPECT_EQ(Run(OpenCustomEntry),
+              std::vector<MessageBoxRequest>{NotFound(CapitalLetters("file://" + out))});
+    fx.form->lstCustomEntries->SetSelectedIndex(3);
+    EXPECT_EQ(Run(OpenCustomEntry), std::vector<MessageBoxRequest>{NotFound(CapitalLetters(out))});
+
+    fx.form->lstCustomEntries->SetSelectedIndex(4);
+    EXPECT_TRUE(Run(OpenCustomEntry).empty());
+    EXPECT_EQ(Desktop().WaitForLaunches("inside", 1).size(), 1u);
+    fx.form->lstCustomEntries->SetSelectedIndex(5);
+    EXPECT_TRUE(Run(OpenCustomEntry).empty());
+    EXPECT_EQ(Desktop().WaitForLaunches("inside", 2).size(), 2u);
+
+    Barrier();
+    usleep(100000);
+    EXPECT_TRUE(Desktop().Launches("outside").empty());
 }
 
 } // namespace

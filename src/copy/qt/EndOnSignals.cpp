@@ -4,8 +4,17 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+
+namespace {
+std::atomic<bool> terminationTaken{false};
+} // namespace
+
+bool TerminationRequested() {
+    return terminationTaken;
+}
 
 bool EndOnTerminationSignals(QCoreApplication& app, std::string& error) {
     const int fd = OpenTerminationSignalPipe();
@@ -15,8 +24,10 @@ bool EndOnTerminationSignals(QCoreApplication& app, std::string& error) {
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [fd] {
-        if (const int signo = TakeTerminationSignal(fd))
+        if (const int signo = TakeTerminationSignal(fd)) {
+            terminationTaken = true;
             QCoreApplication::exit(128 + signo);
+        }
     });
     return true;
 }

@@ -9,3 +9,7 @@ class QCoreApplication;
 // program's exec() returns 128 plus the signal's number. Returns false with the system's reason
 // in error when the signals cannot be caught.
 bool EndOnTerminationSignals(QCoreApplication& app, std::string& error);
+
+// Whether a termination signal has been taken, so that the program is ending: nothing new may
+// start then.
+bool TerminationRequested();

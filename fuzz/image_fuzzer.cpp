@@ -1,0 +1,81 @@
+// libFuzzer target for the disc image reader and its index: any bytes as an image either open or
+// are refused with a sentence; the index's lookups, the content id and a few reads of files must
+// not crash, hang or leak, and a read that succeeds gives exactly the entry's size.
+#include "image/DiscImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok)
+        __builtin_trap();
+}
+
+// Reads of one file stop after this much: a hostile entry may claim gigabytes of zeros.
+constexpr std::uint64_t kReadCap = std::uint64_t{1} << 20;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    // The bytes as a file the reader opens by its path, like an image on the disc.
+    static const int fd = memfd_create("image", MFD_CLOEXEC);
+    Check(fd >= 0);
+    Check(ftruncate(fd, 0) == 0);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        Check(n > 0);
+        done += static_cast<std::size_t>(n);
+    }
+    std::string error;
+    const auto image = DiscImage::Open("/proc/self/fd/" + std::to_string(fd), error);
+    if (!image) {
+        Check(!error.empty());
+        return 0;
+    }
+    const ImageIndex& index = image->Index();
+    Check(index.Size() >= 1);
+    Check(index.At(ImageIndex::kRoot).kind == ImageEntryKind::Folder);
+    Check(image->ContentId().size() == 32);
+
+    static const char* const kPaths[] = {
+        "QV_Resources.ini", "docs\\A.TXT", "a/../b/./c", "..\\..\\x", "link.txt", "/", ""};
+    for (const char* p : kPaths) {
+        if (const auto id = index.Find(p))
+            Check(*id < index.Size());
+        if (const auto id = index.FindExact(p))
+            Check(*id < index.Size());
+    }
+    int reads = 0;
+    for (std::uint32_t id = 0; id < index.Size() && id < 256; ++id) {
+        const ImageEntry& e = index.At(id);
+        Check(e.parent < index.Size());
+        (void)index.PathOf(id);
+        if (const auto to = index.Resolve(id))
+            Check(*to < index.Size());
+        if (e.kind == ImageEntryKind::Folder) {
+            Check(e.first + std::uint64_t{e.count} <= index.Size());
+            (void)index.ChildIgnoringCase(id, "readme.TXT");
+        }
+        if (e.kind != ImageEntryKind::File || reads >= 8)
+            continue;
+        ++reads;
+        std::uint64_t got = 0;
+        const bool whole = image->ReadFile(
+            id,
+            [&](const char*, std::size_t n) {
+                got += n;
+                return got < kReadCap;
+            },
+            error);
+        if (whole)
+            Check(got == e.size);
+        Check(got <= e.size);
+    }
+    return 0;
+}
