@@ -127,9 +127,7 @@ struct Window {
 // clock's reading at that frame.
 int ChildStart(int argc, char** argv, const fs::path& argument, const fs::path& cacheRoot) {
     // As the program does: the disc is looked for while the toolkit starts.
-    std::string arg = argument.native();
-    char* command[] = {argv[0], arg.data(), nullptr};
-    EarlyDiscSearch early(kExecutable, 2, command);
+    EarlyDiscSearch early(kExecutable, argument);
     QApplication app(argc, argv);
     const auto t0 = BenchClock::now();
     ResourceCache cache;

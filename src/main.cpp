@@ -5,6 +5,7 @@
 #include "disc/DiscAccess.h"
 #include "disc/DiscLocation.h"
 #include "image/ImageCache.h"
+#include "startup/CommandLine.h"
 #include "startup/CreateApplication.h"
 #include "startup/EarlyDiscSearch.h"
 #include "startup/FindDiscToOpen.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,27 +35,39 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The command line first: --help, --version and a wrong option need no display.
+    const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.mode) {
+    case CommandLine::Mode::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Mode::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Mode::Invalid:
+        std::fprintf(stderr, "%s\n", command.error.c_str());
+        return 2;
+    case CommandLine::Mode::Run:
+        break;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr, "QV_Resources needs a graphical display, and none is set "
                              "(DISPLAY and WAYLAND_DISPLAY are empty).\n");
         return 1;
     }
     const auto executable = RunningExecutable();
-    EarlyDiscSearch early(executable, argc, argv);
-    const auto app = CreateApplication(argc, argv);
+    const std::optional<std::filesystem::path>& argument = command.disc;
+    EarlyDiscSearch early(executable, argument);
+    // The toolkit sees only the program's name: the disc argument is never taken for one of
+    // its own options.
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    const auto app = CreateApplication(toolkitArgc, toolkitArgv);
     QtMessageBoxService messages;
-    if (argc > 2) {
-        TellStartFailure(messages, "usage: QV_Resources [DISC]  (a disc folder, a disc image, or "
-                                   "the disc's launcher or .ini file)");
-        return 2;
-    }
     if (!executable) {
         TellStartFailure(messages, "QV_Resources cannot tell where its own program file is.");
         return 1;
     }
-    std::optional<std::filesystem::path> argument;
-    if (argc > 1)
-        argument = std::filesystem::path(argv[1]);
     ExecModalRunner modals;
     const StartDecision start = FindDiscToOpen(
         {*executable, argument, ReadMountTable(), early.Take(argument)}, messages, modals);

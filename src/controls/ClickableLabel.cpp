@@ -1,6 +1,8 @@
 #include "controls/ClickableLabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 void ClickableLabel::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && onClick) {
@@ -32,4 +34,57 @@ void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* e) {
         return;
     }
     e->ignore();
+}
+
+void ClickableLabel::SetKeyboardReachable(bool reachable) {
+    setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void ClickableLabel::Press() {
+    if (onPress)
+        onPress();
+    else if (onClick)
+        onClick();
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent* e) {
+    const bool press = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (press && Pressable() && !e->isAutoRepeat() &&
+        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        e->accept();
+        Press();
+        return;
+    }
+    // Every other key (F1, Escape, Tab) is the window's.
+    e->ignore();
+}
+
+// The picture of another control (the hover overlay) may lie above this one: the area is
+// repainted as a whole, so that whatever lies there shows the mark.
+void ClickableLabel::focusInEvent(QFocusEvent* e) {
+    QLabel::focusInEvent(e);
+    if (parentWidget())
+        parentWidget()->update(geometry());
+}
+
+void ClickableLabel::focusOutEvent(QFocusEvent* e) {
+    QLabel::focusOutEvent(e);
+    if (parentWidget())
+        parentWidget()->update(geometry());
+}
+
+void ClickableLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (hasFocus())
+        DrawFocusMark(*this, rect());
+}
+
+void DrawFocusMark(QWidget& w, const QRect& rect) {
+    QPainter p(&w);
+    // A dotted rectangle in black and white, readable on any picture.
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    QPen dots(Qt::black, 1, Qt::DotLine);
+    p.setPen(dots);
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
 }

@@ -255,5 +255,13 @@ void FileListControl::changeEvent(QEvent* e) {
 void FileListControl::keyPressEvent(QKeyEvent* e) {
     if (syncPending_)
         SyncView();
+    // Return opens the selected files, as a double click on a file does.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier)) {
+        e->accept();
+        if (selectedCount_ > 0 && onDoubleClick && !e->isAutoRepeat())
+            onDoubleClick();
+        return;
+    }
     QListView::keyPressEvent(e);
 }

@@ -22,7 +22,8 @@ class FileListModel;
 // SetSelected call that changes the file's selection, and each selection the user makes. A
 // user's click on a file runs onClick once even when it leaves the selection as it was; a
 // click on the empty area below the last file changes nothing. The control keeps running
-// totals of the selection so that a handler can ask about it in constant time.
+// totals of the selection so that a handler can ask about it in constant time. Return, with
+// at least one file selected, runs onDoubleClick: it opens the selection as a double click does.
 class FileListControl : public QListView {
     Q_OBJECT
 public:

@@ -4,42 +4,121 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QVariant>
 
 namespace {
 
-class ImageButtonAccessible : public QAccessibleWidget {
+constexpr const char* kOverlayWindow = "qvHoverOverlayWindow";
+
+bool IsOverlay(const QObject* object) {
+    const auto* image = qobject_cast<const ImageControl*>(object);
+    return image && image->IsOverlay();
+}
+
+class ClickableAccessible : public QAccessibleWidget {
 public:
-    explicit ImageButtonAccessible(ImageControl* control)
+    explicit ClickableAccessible(ClickableLabel* control)
         : QAccessibleWidget(control, QAccessible::Button), control_(control) {}
 
+    QAccessible::Role role() const override {
+        if (IsOverlay(control_))
+            return QAccessible::Graphic;
+        if (!control_->Pressable())
+            return qobject_cast<ImageControl*>(control_) ? QAccessible::Graphic
+                                                         : QAccessible::StaticText;
+        return control_->isLink ? QAccessible::Link : QAccessible::Button;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (IsOverlay(control_))
+            s.invisible = true;
+        return s;
+    }
+
     QStringList actionNames() const override {
-        return control_->onPress ? QStringList{pressAction()} : QStringList{};
+        if (IsOverlay(control_) || !control_->Pressable())
+            return {};
+        return {pressAction()};
     }
 
     void doAction(const QString& name) override {
-        if (name == pressAction() && control_->onPress)
-            control_->onPress();
+        if (name != pressAction() || IsOverlay(control_) || !control_->Pressable())
+            return;
+        // The press may open a modal window: it runs once this call has returned.
+        QPointer<ClickableLabel> control = control_;
+        QMetaObject::invokeMethod(
+            control_,
+            [control] {
+                if (control)
+                    control->Press();
+            },
+            Qt::QueuedConnection);
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name)
-            return control_->accessibleName();
+        if (t == QAccessible::Name) {
+            if (IsOverlay(control_))
+                return {};
+            const QString name = control_->accessibleName();
+            return name.isEmpty() ? control_->text() : name;
+        }
         return QAccessibleWidget::text(t);
     }
 
 private:
-    ImageControl* control_;
+    ClickableLabel* control_;
 };
 
-QAccessibleInterface* ImageButtonFactory(const QString&, QObject* object) {
-    if (auto* control = qobject_cast<ImageControl*>(object))
-        return new ImageButtonAccessible(control);
+// A window that holds a hover overlay: its children as assistive technology sees them, without
+// the overlay.
+class WindowWithOverlay : public QAccessibleWidget {
+public:
+    explicit WindowWithOverlay(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> Children() const {
+        QList<QWidget*> out;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && !IsOverlay(w))
+                out.append(w);
+        }
+        return out;
+    }
+};
+
+QAccessibleInterface* ClickableFactory(const QString&, QObject* object) {
+    if (auto* control = qobject_cast<ClickableLabel*>(object))
+        return new ClickableAccessible(control);
+    if (object && object->isWidgetType() && object->property(kOverlayWindow).toBool())
+        return new WindowWithOverlay(static_cast<QWidget*>(object));
     return nullptr;
 }
 
 } // namespace
 
+void MarkOverlayWindow(QWidget& window) {
+    window.setProperty(kOverlayWindow, true);
+}
+
 void InstallImageAccessibility() {
-    QAccessible::removeFactory(ImageButtonFactory);
-    QAccessible::installFactory(ImageButtonFactory);
+    QAccessible::removeFactory(ClickableFactory);
+    QAccessible::installFactory(ClickableFactory);
 }

@@ -45,3 +45,13 @@ void ImageControl::mouseMoveEvent(QMouseEvent* e) {
     }
     e->ignore();
 }
+
+void ImageControl::paintEvent(QPaintEvent* e) {
+    ClickableLabel::paintEvent(e);
+    if (!overlay_ || !window())
+        return;
+    const QWidget* focused = window()->focusWidget();
+    if (focused && focused != this && focused->hasFocus() &&
+        focused->parentWidget() == parentWidget() && focused->geometry() == geometry())
+        DrawFocusMark(*this, rect());
+}

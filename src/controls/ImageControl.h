@@ -33,15 +33,21 @@ public:
     int Top() const { return y(); }
 
     std::function<void()> onMouseMove;
-    // Runs when an assistive technology triggers the control's press action.
-    std::function<void()> onPress;
+
+    // Makes this control the overlay that lies over the picture buttons and takes their
+    // clicks: assistive technology does not see it as a control of its own, and it shows the
+    // focus mark of the focused control beneath it.
+    void MakeOverlay() { overlay_ = true; }
+    bool IsOverlay() const { return overlay_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     PictureBudget& budget_;
     PictureHold hold_;
     std::string picturePath_;
     bool hasPicture_ = false;
+    bool overlay_ = false;
 };

@@ -3,6 +3,7 @@
 #include "controls/ListRows.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 ListBoxControl::ListBoxControl(QWidget* parent, const char* name, int left, int top, int width,
                                int height)
@@ -64,6 +65,18 @@ QItemSelectionModel::SelectionFlags ListBoxControl::selectionCommand(const QMode
         return selectionModel()->isSelected(index) ? QItemSelectionModel::NoUpdate
                                                    : QItemSelectionModel::ClearAndSelect;
     return command;
+}
+
+// Return on the selected row does what a double click on it does.
+void ListBoxControl::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier)) {
+        e->accept();
+        if (SelectedIndex() >= 0 && onDoubleClick && !e->isAutoRepeat())
+            onDoubleClick();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
 }
 
 void ListBoxControl::SetPlace(int left, int top, int width, int height) {

@@ -7,7 +7,7 @@
 // A single-selection list box, entries in the order added. Selecting a row, by the user or by
 // SetSelectedIndex, runs onClick once before the call returns; a double click on a row first
 // delivers the click, then onDoubleClick. Once a row is selected, one row always stays
-// selected: nothing the user does deselects it.
+// selected: nothing the user does deselects it. Return on the selected row runs onDoubleClick.
 class ListBoxControl : public QListWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 

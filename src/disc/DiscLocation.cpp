@@ -85,13 +85,35 @@ DiscLocation InFolder(const std::filesystem::path& folder, const std::filesystem
     return DiscLocation{FolderText(folder), file};
 }
 
-// Whether the file's name says disc image (".iso" in any letter case): such a file is never
-// taken for a disc's launcher, so that a broken image is told as one.
-bool NamedAsImage(const std::filesystem::path& file) {
+std::string LowerExtension(const std::filesystem::path& file) {
     std::string ext = file.extension().native();
     for (char& c : ext)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == ".iso";
+    return ext;
+}
+
+// Whether the file's name says disc image (".iso" in any letter case): such a file is never
+// taken for a disc's launcher, so that a broken image is told as one.
+bool NamedAsImage(const std::filesystem::path& file) {
+    return LowerExtension(file) == ".iso";
+}
+
+// Whether a regular file's content starts like a Windows program ("MZ"). Opened without
+// blocking, so that a file swapped for a FIFO meanwhile cannot hang the start.
+bool StartsLikeWindowsProgram(const std::filesystem::path& file) {
+    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    char head[2] = {};
+    return pread(fd.get(), head, sizeof head, 0) == 2 && head[0] == 'M' && head[1] == 'Z';
+}
+
+// A file argument that is not a disc image stands for its disc's launcher or .ini file: a
+// name ending in ".exe" or ".ini" (any letter case), or a Windows program by its content.
+bool IsLauncherOrIni(const std::filesystem::path& file) {
+    const std::string ext = LowerExtension(file);
+    return ext == ".exe" || ext == ".ini" || StartsLikeWindowsProgram(file);
 }
 
 std::string Quoted(const std::string& text) {
@@ -215,6 +237,10 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
     if (S_ISREG(st.st_mode) && (HasIsoSignature(given) || NamedAsImage(given)))
         return LocateDiscInImage(given, ownName);
     if (!S_ISDIR(st.st_mode)) {
+        if (!IsLauncherOrIni(given))
+            return {std::nullopt, "QV_Resources cannot open " + Quoted(argument->string()) +
+                                      ": it expects a disc folder, a disc image (.iso), or the "
+                                      "disc's launcher (.exe) or .ini file."};
         const std::filesystem::path folder = given.parent_path();
         return {InFolder(folder, ConfigFileIn(folder, Stem(given))), {}};
     }

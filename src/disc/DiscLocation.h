@@ -41,7 +41,9 @@ std::optional<std::filesystem::path> RunningExecutable();
 // - a regular file with an ISO 9660 signature, whatever its name, or named ".iso": that disc
 //   image, opened and searched as a disc root; an image that cannot be read, or holds no
 //   configuration, is an error naming the image;
-// - another file D/Name.ext (the disc's launcher or its .ini): folder D, D/Name.ini;
+// - another file D/Name.ext that is the disc's launcher or its .ini (named ".exe" or ".ini" in
+//   any letter case, or a Windows program by content, starting "MZ"): folder D, D/Name.ini;
+//   any other file is an error that says what was expected;
 // - a folder D: D searched as a disc root; when nothing fits, the error says what was looked
 //   for there.
 // The .ini's name is matched without regard to letter case when the exact name is missing.

@@ -19,6 +19,8 @@ frmChooseDisc::frmChooseDisc(std::vector<std::string> names)
     lblPrompt = new LabelControl(this, "lblPrompt", 8, 8, 289, 33,
                                  "Several discs are in the drives. Choose the one to open:");
     lstDiscs = new ListBoxControl(this, "lstDiscs", 8, 44, 289, 165);
+    lblPrompt->setBuddy(lstDiscs);
+    lstDiscs->setAccessibleName(lblPrompt->text());
     MakeOkCancelButtons(*this, OKButton, CancelButton, onOKClick);
 
     setTabOrder(lstDiscs, OKButton);

@@ -26,6 +26,9 @@ frmDirList::frmDirList(frmSaveLoc& ownerDialog)
     lblSaveLocText = new LabelControl(this, "lblSaveLocText", 8, 320, 97, 17, "Save location:");
     lblSaveLocText->setFont(DesignFont("Arial", 9, true));
     lblSaveLocation = new LabelControl(this, "lblSaveLocation", 8, 336, 385, 17, "Label1");
+    // The two lists have no caption on the window; assistive technology reads them by these.
+    drvDriveBox->setAccessibleName(QStringLiteral("Drive"));
+    dirDirList->setAccessibleName(QStringLiteral("Folder"));
 
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, drvDriveBox);

@@ -5,8 +5,10 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <vector>
 
 // The icon and pointer are compiled into this library; make sure they are registered.
 static void InitAssets() {
@@ -39,6 +41,9 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       state(appState), messages(messageBoxes) {
+    // Before anything that assistive technology may already look at.
+    InstallImageAccessibility();
+    MarkOverlayWindow(*this);
     InitAssets();
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Quorvane"));
@@ -50,14 +55,22 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     setWindowIcon(icon);
     setFont(DesignFont("Verdana", 8.25));
     setMouseTracking(true);
-    InstallImageAccessibility();
 
     CreateControls();
+    imgQVLogo->setAccessibleName(QStringLiteral("Publisher's web site"));
     imgExitApp->setAccessibleName(QStringLiteral("Exit"));
     imgHelp->setAccessibleName(QStringLiteral("Help"));
     imgHome->setAccessibleName(QStringLiteral("Home"));
     imgOpenInstall->setAccessibleName(QStringLiteral("Open"));
     imgSave->setAccessibleName(QStringLiteral("Save"));
+    // The lists by the headings shown above them.
+    flbFileList->setAccessibleName(QStringLiteral("Files"));
+    lstCustomEntries->setAccessibleName(QStringLiteral("Files"));
+    cmbChapterSelect->setAccessibleName(QStringLiteral("Chapter"));
+    cmbSecondDropDown->setAccessibleName(QStringLiteral("Part of the chapter"));
+    // The window opens with the focus on itself: no control is marked, and a stray Return
+    // presses nothing; the first Tab reaches the first control.
+    setFocus(Qt::OtherFocusReason);
 }
 
 frmMainForm::~frmMainForm() {
@@ -116,6 +129,7 @@ void frmMainForm::CreateControls() {
     }
     imgButton = new ImageControl(this, pictures_, "imgButton", 608, 8, 17, 17);
     imgButton->setCursor(HandPointer());
+    imgButton->MakeOverlay();
 
     lblWeblink = new LabelControl(this, "lblWeblink", 466, 120, 97, 17, kPublisherWebAddress);
     lblWeblink->setFont(arial8);
@@ -157,6 +171,25 @@ void frmMainForm::CreateControls() {
     setTabOrder(cmbChapterSelect, flbFileList);
     setTabOrder(flbFileList, cmbSecondDropDown);
     setTabOrder(cmbSecondDropDown, lstCustomEntries);
+
+    // After the lists, the keyboard reaches every picture button and link, from the top of
+    // the window down and from left to right: the logo and the publisher's link, the section
+    // buttons, the book's link, then the row of buttons at the bottom. The overlay never takes
+    // the focus: it stands for the button beneath it.
+    imgQVLogo->isLink = true;
+    lblWeblink->isLink = true;
+    lblIntroTextURL->isLink = true;
+    std::vector<ClickableLabel*> reachable = {imgQVLogo, lblWeblink};
+    reachable.insert(reachable.end(), imgOka.begin(), imgOka.end());
+    for (ClickableLabel* c : std::initializer_list<ClickableLabel*>{
+             lblIntroTextURL, imgExitApp, imgHelp, imgHome, imgOpenInstall, imgSave})
+        reachable.push_back(c);
+    QWidget* previous = lstCustomEntries;
+    for (ClickableLabel* c : reachable) {
+        c->SetKeyboardReachable(true);
+        setTabOrder(previous, c);
+        previous = c;
+    }
 }
 
 void frmMainForm::RaiseListControls() {
@@ -190,6 +223,21 @@ void frmMainForm::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().window());
     if (!background_.isNull())
         p.drawPixmap(0, 0, background_);
+}
+
+void frmMainForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        if (onHelpKey)
+            onHelpKey();
+        return;
+    }
+    // Escape does nothing: the window ends only by a deliberate Exit or its close box.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void frmMainForm::mouseMoveEvent(QMouseEvent* e) {

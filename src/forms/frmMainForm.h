@@ -49,6 +49,8 @@ public:
 
     // Events. The pointer moved over bare client area (not over a control).
     std::function<void()> onBareAreaMove;
+    // F1 was pressed, wherever the focus is.
+    std::function<void()> onHelpKey;
     // A destination dialog or folder picker was created: start-up attaches its events here.
     std::function<void(frmSaveLoc&)> attachSaveLocEvents;
     std::function<void(frmDirList&)> attachDirListEvents;
@@ -82,6 +84,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void CreateControls();

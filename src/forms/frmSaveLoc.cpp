@@ -26,6 +26,9 @@ frmSaveLoc::frmSaveLoc(frmMainForm& f)
     txtPath = new QLineEdit(this);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setGeometry(8, 40, 377, 21);
+    // Assistive technology reads the path field by the question above it.
+    Label1->setBuddy(txtPath);
+    txtPath->setAccessibleName(Label1->text());
     cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     cmdBrowse->setGeometry(8, 72, 81, 25);

@@ -5,6 +5,7 @@
 #include "actions/OpenFiles.h"
 #include "browse/ChapterLists.h"
 #include "browse/FileSelection.h"
+#include "controls/Geometry.h"
 #include "forms/frmChooseDisc.h"
 #include "forms/frmDirList.h"
 #include "forms/frmMainForm.h"
@@ -14,13 +15,13 @@
 #include "views/HoverOverlay.h"
 
 void AttachMainFormEvents(frmMainForm& f) {
-    // Pointing at a picture button moves the overlay onto it; a press by an assistive
-    // technology does what pointing at the button and clicking the overlay does.
+    // Pointing at a picture button moves the overlay onto it; a press from the keyboard or by
+    // assistive technology does what pointing at the button and clicking the overlay does.
     const auto attach = [&f](ImageControl* button, int16_t code) {
         button->onMouseMove = [&f, code, button] { ShowHoverOverlay(f, code, button); };
         button->onPress = [&f, code, button] {
             ShowHoverOverlay(f, code, button);
-            DispatchButtonClick(f);
+            f.imgButton->Press(); // the overlay's click
         };
     };
     for (size_t i = 0; i < f.imgOka.size(); ++i)
@@ -31,6 +32,11 @@ void AttachMainFormEvents(frmMainForm& f) {
     attach(f.imgSave, 12);
     attach(f.imgHome, 13);
     f.onBareAreaMove = [&f] { HideHoverOverlay(f); };
+    // F1 presses the Help button, when the disc shows one.
+    f.onHelpKey = [&f] {
+        if (Shown(f.imgHelp))
+            f.imgHelp->Press();
+    };
 
     f.imgButton->onClick = [&f] { DispatchButtonClick(f); };
     f.imgQVLogo->onClick = [&f] { OpenLink(f, kPublisherWebAddress); };

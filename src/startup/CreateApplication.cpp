@@ -57,6 +57,11 @@ std::string WindowSystemFailure(const char* qpaPlatform, const char* display,
     return lead + "no display can be reached (DISPLAY and WAYLAND_DISPLAY name none).";
 }
 
+void SetApplicationIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("QV_Resources"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
+}
+
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     Starting state;
     starting = &state;
@@ -64,6 +69,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(state.previous);
     starting = nullptr;
+    SetApplicationIdentity();
     for (const auto& [type, text] : state.held) {
         if (state.previous)
             state.previous(type, QMessageLogContext(), text);

@@ -9,7 +9,16 @@
 // program with a fatal error, which aborts it with a core dump; here that ends the program with
 // one sentence on standard error (WindowSystemFailure) and exit status 1 instead. What Qt says
 // while it starts is held back and passed on once the start succeeded.
+// The application's name and its desktop entry are set (SetApplicationIdentity).
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv);
+
+// The id of the launcher's desktop entry (its file name without ".desktop").
+inline constexpr const char* kDesktopEntryId = "com.quorvane.Resources";
+
+// Ties the windows to the desktop entry: its id (the Wayland app id, and what docks look up),
+// and the application name that X11 gives as the window class, which the entry's
+// StartupWMClass names. Docks and task bars then group the window under the entry's icon.
+void SetApplicationIdentity();
 
 // The sentence for a window system that cannot be reached, from the environment that chose it.
 std::string WindowSystemFailure(const char* qpaPlatform, const char* display,

@@ -2,11 +2,11 @@
 
 #include <locale.h>
 
-EarlyDiscSearch::EarlyDiscSearch(const std::optional<std::filesystem::path>& executable, int argc,
-                                 char** argv) {
-    if (!executable || argc != 2)
+EarlyDiscSearch::EarlyDiscSearch(const std::optional<std::filesystem::path>& executable,
+                                 const std::optional<std::filesystem::path>& argument) {
+    if (!executable || !argument)
         return;
-    argument_ = argv[1];
+    argument_ = argument->native();
     found_ = std::async(std::launch::async, [exe = *executable, arg = argument_] {
         // The toolkit sets the process's locale meanwhile: this thread keeps a locale of its
         // own, with the UTF-8 character set the toolkit ends up with.

@@ -7,18 +7,20 @@
 #include <optional>
 #include <string>
 
-// Looks for the disc of a one-argument command line on a thread of its own while the toolkit
-// starts: opening and indexing a disc image takes about as long, and neither needs the other.
+// Looks for the disc of the command line's disc argument on a thread of its own while the
+// toolkit starts: opening and indexing a disc image takes about as long, and neither needs the
+// other.
 class EarlyDiscSearch {
 public:
-    // Starts LocateDisc(executable, argv[1]) when there is exactly one argument.
-    EarlyDiscSearch(const std::optional<std::filesystem::path>& executable, int argc, char** argv);
+    // Starts LocateDisc(executable, argument) when both are known.
+    EarlyDiscSearch(const std::optional<std::filesystem::path>& executable,
+                    const std::optional<std::filesystem::path>& argument);
     ~EarlyDiscSearch();
     EarlyDiscSearch(const EarlyDiscSearch&) = delete;
     EarlyDiscSearch& operator=(const EarlyDiscSearch&) = delete;
 
-    // What was found, when the argument is still the one looked for (the toolkit takes its own
-    // options out of the command line); nullopt otherwise. Waits for the search to end.
+    // What was found, when the argument is the one looked for; nullopt otherwise. Waits for
+    // the search to end.
     std::optional<DiscLocationResult> Take(const std::optional<std::filesystem::path>& argument);
 
 private:

@@ -1,5 +1,6 @@
 #include "startup/FindDiscToOpen.h"
 
+#include "controls/FolderOrFileDialog.h"
 #include "controls/ListBoxControl.h"
 #include "controls/ModalRunner.h"
 #include "disc/DiscMedia.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,18 +47,17 @@ StartDecision ChooseAmongMedia(const std::vector<DiscMedium>& media, ModalRunner
     return {media[static_cast<size_t>(list.chosen)].location, 0};
 }
 
-StartDecision ChooseFolder(const std::string& ownName, MessageBoxService& messages,
+StartDecision ChooseFolder(const StartRequest& request, MessageBoxService& messages,
                            ModalRunner& modals) {
     for (;;) {
-        QFileDialog chooser(nullptr, QString::fromUtf8(kChooseDiscFolderTitle), MediaFolder());
-        chooser.setFileMode(QFileDialog::Directory);
-        chooser.setOption(QFileDialog::ShowDirsOnly);
-        chooser.setAcceptMode(QFileDialog::AcceptOpen);
-        if (modals.Run(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        FolderOrFileDialog chooser(QString::fromUtf8(kChooseDiscFolderTitle), MediaFolder(),
+                                   {QString::fromUtf8(kDiscImageFilter)});
+        if (modals.Run(chooser) != QDialog::Accepted || chooser.Chosen().isEmpty())
             return {std::nullopt, 0};
-        const QByteArray folder = QFile::encodeName(chooser.selectedFiles().front());
+        const QByteArray chosen = QFile::encodeName(chooser.Chosen());
+        // A folder is searched as a disc's root, an image opened; any other file is told.
         const DiscLocationResult found =
-            LocateDiscInRoot(std::filesystem::path(folder.toStdString()), ownName);
+            LocateDisc(request.executable, std::filesystem::path(chosen.toStdString()));
         if (found.location)
             return {found.location, 0};
         messages.Show({kAppTitle, found.error, MsgIcon::Exclamation, MsgButtons::Ok});
@@ -88,7 +87,7 @@ StartDecision FindDiscToOpen(const StartRequest& request, MessageBoxService& mes
         return {media.front().location, 0};
     if (media.size() > 1)
         return ChooseAmongMedia(media, modals);
-    return ChooseFolder(ownName, messages, modals);
+    return ChooseFolder(request, messages, modals);
 }
 
 void frmChooseDisc_Load(frmChooseDisc& d) {

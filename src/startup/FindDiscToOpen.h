@@ -26,16 +26,18 @@ struct StartDecision {
     int exitStatus = 0;
 };
 
-// The title of the folder chooser shown when no mounted medium holds a disc.
-inline constexpr const char* kChooseDiscFolderTitle = "Choose the folder of the disc";
+// The title of the chooser shown when no mounted medium holds a disc, and the files it offers
+// beside the folders.
+inline constexpr const char* kChooseDiscFolderTitle = "Choose the disc's folder or image";
+inline constexpr const char* kDiscImageFilter = "Disc images (*.iso *.ISO)";
 
 // Finds the disc to open before the main window is created:
 // - with an argument or beside a disc configuration, as LocateDisc finds it; a bad argument or a
 //   folder without a configuration is told on standard error and in a box, and ends with 1;
 // - otherwise from the mounted media: one disc opens at once; several are offered in the list
-//   frmChooseDisc by volume name; none, or a folder chooser (kChooseDiscFolderTitle) where a
-//   folder without a configuration is told and the chooser comes back. Cancel in the list or
-//   the chooser ends the program with 0: the user chose to end it.
+//   frmChooseDisc by volume name; with none, a chooser (kChooseDiscFolderTitle) of a disc folder
+//   or disc image, where a choice that holds no disc is told and the chooser comes back. Cancel in
+//   the list or the chooser ends the program with 0: the user chose to end it.
 StartDecision FindDiscToOpen(const StartRequest& request, MessageBoxService& messages,
                              ModalRunner& modals);
 

@@ -49,6 +49,25 @@ void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config
     }
 }
 
+bool Given(const std::string& value) {
+    return !value.empty() && value != "NoValue";
+}
+
+// The name of section button n: its heading, else the last part of its folder, else its number.
+std::string SectionButtonName(const AppState& s, size_t n) {
+    if (Given(s.SectionHeadings[n]))
+        return s.SectionHeadings[n];
+    std::string folder = s.SectionFolders[n];
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    const size_t cut = folder.find_last_of("\\/");
+    if (cut != std::string::npos)
+        folder = folder.substr(cut + 1);
+    if (Given(folder))
+        return folder;
+    return "Section " + std::to_string(n + 1);
+}
+
 } // namespace
 
 void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
@@ -86,9 +105,10 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
         load(button, "buttons\\" + s.SectionImages[static_cast<size_t>(placed.index)]);
         button->show();
     }
-    // Assistive technology reads each section button by its heading.
+    // Assistive technology reads each section button by its heading, or by its folder's name
+    // when the disc gives no heading.
     for (size_t n = 0; n < AppState::kSections; ++n)
-        f.imgOka[n]->setAccessibleName(QString::fromStdString(s.SectionHeadings[n]));
+        f.imgOka[n]->setAccessibleName(QString::fromStdString(SectionButtonName(s, n)));
 
     if (config.customEntriesRead) {
         for (const CustomEntry& entry : s.CustomEntries)

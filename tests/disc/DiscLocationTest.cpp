@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
@@ -76,6 +77,55 @@ TEST_F(DiscLocationTest, LauncherOrIniFileArgument) {
               (DiscLocation{Folder("disc/"), dir / "disc/Biology.ini"}));
     EXPECT_EQ(Locate(dir / "other/CHEM.EXE"),
               (DiscLocation{Folder("other/"), dir / "other/chem.ini"}));
+}
+
+std::string LowerCaseExtension(const std::filesystem::path& p) {
+    std::string e = p.extension().native();
+    for (char& c : e)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+TEST_F(DiscLocationTest, AFileArgumentIsALauncherByNameOrContentOrAnIni) {
+    struct Case {
+        std::string file;
+        std::string bytes;
+        bool taken; // as the disc's launcher or .ini: its folder and Name.ini
+    };
+    const Case cases[] = {
+        {"d1/Start.Exe", "not a program", true},        // the name decides, in any letter case
+        {"d2/Setup", std::string("MZ\x90\0", 4), true}, // a Windows program without extension
+        {"d3/Course.INI", "[INIT]\r\n", true},
+        {"d4/floppy.img", std::string("\xEB\x3C\x90MSDOS5.0", 11), false}, // a FAT image
+        {"d5/readme.txt", "read me", false},
+        {"d6/empty", "", false},
+        {"d7/M", "M", false},
+        {"d8/autorun.inf", "[autorun]\r\nopen=Start.exe\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path file = dir.write(c.file, c.bytes);
+        const DiscLocationResult r = LocateDisc(dir / "bin/QV_Resources", file);
+        if (c.taken) {
+            // Name.ini beside it, found without regard to letter case.
+            const std::string ini = LowerCaseExtension(file) == ".ini"
+                                        ? file.filename().native()
+                                        : file.stem().native() + ".ini";
+            EXPECT_EQ(r.location,
+                      (DiscLocation{file.parent_path().native() + "/", file.parent_path() / ini}));
+            continue;
+        }
+        EXPECT_FALSE(r.location);
+        EXPECT_FALSE(r.lookAtMedia);
+        EXPECT_EQ(r.error, "QV_Resources cannot open \"" + file.string() +
+                               "\": it expects a disc folder, a disc image (.iso), or the disc's "
+                               "launcher (.exe) or .ini file.");
+    }
+    // A FIFO is told by its name alone: its content is never read.
+    const std::filesystem::path fifo = dir / "d9/pipe";
+    std::filesystem::create_directories(fifo.parent_path());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(LocateDisc(dir / "bin/QV_Resources", fifo).location);
 }
 
 TEST_F(DiscLocationTest, FolderArgument) {

@@ -81,9 +81,16 @@ TEST(DesignTest, TabMovesAmongTheListsInTheirDesignedOrder) {
         if (w->focusPolicy() & Qt::TabFocus)
             order.push_back(Name(w));
         w = w->nextInFocusChain();
-    } while (w != f.chkSelectAll && order.size() < 20);
-    EXPECT_EQ(order, (std::vector<std::string>{"chkSelectAll", "cmbChapterSelect", "flbFileList",
-                                               "cmbSecondDropDown", "lstCustomEntries"}));
+    } while (w != f.chkSelectAll && order.size() < 40);
+    // The designed order of the lists, then the picture buttons and links that the keyboard
+    // reaches as well, from the top of the window down.
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "chkSelectAll",     "cmbChapterSelect", "flbFileList", "cmbSecondDropDown",
+                         "lstCustomEntries", "imgQVLogo",        "lblWeblink",  "imgOka(0)",
+                         "imgOka(1)",        "imgOka(2)",        "imgOka(3)",   "imgOka(4)",
+                         "imgOka(5)",        "imgOka(6)",        "imgOka(7)",   "imgOka(8)",
+                         "lblIntroTextURL",  "imgExitApp",       "imgHelp",     "imgHome",
+                         "imgOpenInstall",   "imgSave"}));
 }
 
 TEST(DesignTest, ShowHelpDecidesWhetherHelpIsShown) {

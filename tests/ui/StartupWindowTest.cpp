@@ -214,7 +214,8 @@ TEST(StartupWindowTest, PictureButtonsAreReachableByAssistiveTechnology) {
     EXPECT_EQ(iface->text(QAccessible::Name), "Heading 0");
     ASSERT_NE(iface->actionInterface(), nullptr);
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(fx.state.CurrentSection, "Oka_1");
+    // The press runs on the event loop, after the call returned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fx.state.CurrentSection == "Oka_1"; }));
     EXPECT_EQ(f.flbFileList->Count(), 1);
     for (auto [control, name] :
          std::initializer_list<std::pair<ImageControl*, const char*>>{{f.imgExitApp, "Exit"},
@@ -226,7 +227,7 @@ TEST(StartupWindowTest, PictureButtonsAreReachableByAssistiveTechnology) {
     // Home through its press action.
     QAccessible::queryAccessibleInterface(f.imgHome)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(fx.state.AtHome);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fx.state.AtHome; }));
 }
 
 TEST(StartupWindowTest, ExitAndTheCloseBoxEndTheWindow) {

@@ -1,0 +1,160 @@
+#include "support/TestDisc.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "forms/frmSaveLoc.h"
+
+namespace {
+
+// One object of the accessible tree as a screen reader sees it.
+struct Seen {
+    QObject* object;
+    QAccessible::Role role;
+    std::string name;
+    bool press; // offers the press action
+};
+
+// The shown objects under iface, depth first.
+void Walk(QAccessibleInterface* iface, std::vector<Seen>& out) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        QAccessibleActionInterface* actions = child->actionInterface();
+        const bool press =
+            actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+        out.push_back(
+            {child->object(), child->role(), child->text(QAccessible::Name).toStdString(), press});
+        Walk(child, out);
+    }
+}
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void Start(const std::string& ini) {
+        disc.WriteIni(ini);
+        fx.Start(disc);
+        f = fx.form.get();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    }
+    std::vector<Seen> Tree() {
+        std::vector<Seen> out;
+        Walk(QAccessible::queryAccessibleInterface(f), out);
+        return out;
+    }
+    // The buttons and links of the tree, by object, with their role and name; every one of
+    // them must offer the press action.
+    std::vector<std::tuple<QObject*, QAccessible::Role, std::string>> Pressables() {
+        std::vector<std::tuple<QObject*, QAccessible::Role, std::string>> out;
+        for (const Seen& s : Tree()) {
+            if (s.role != QAccessible::Button && s.role != QAccessible::Link)
+                continue;
+            EXPECT_TRUE(s.press) << s.name;
+            EXPECT_FALSE(s.name.empty()) << s.object->objectName().toStdString();
+            out.emplace_back(s.object, s.role, s.name);
+        }
+        return out;
+    }
+    void PressAction(QObject* o) {
+        QAccessible::queryAccessibleInterface(o)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    }
+
+    TestDisc disc;
+    FormFixture fx;
+    frmMainForm* f = nullptr;
+};
+
+TEST_F(AccessibilityTest, HomeAndSectionViewsNameEveryButtonAndLink) {
+    disc.File("A/Chapter 1/x.txt");
+    // Section 3 has no heading: it is read by its folder's name.
+    std::string ini = IniWithSections({{0, "A"}, {3, "Science\\Labs"}});
+    ini.replace(ini.find("Oka3_Heading=Heading 3\n"), 23, "");
+    disc.Folder("Science");
+    disc.File("Science/Labs/z.txt");
+    Start(ini);
+    using P = std::tuple<QObject*, QAccessible::Role, std::string>;
+    const std::string book = "Visit our web site for the most current product updates";
+    const std::vector<P> home = {
+        {f->imgHome, QAccessible::Button, "Home"},
+        {f->imgQVLogo, QAccessible::Link, "Publisher's web site"},
+        {f->imgHelp, QAccessible::Button, "Help"},
+        {f->imgExitApp, QAccessible::Button, "Exit"},
+        {f->imgOka[0], QAccessible::Button, "Heading 0"},
+        {f->imgOka[3], QAccessible::Button, "Labs"},
+        {f->lblWeblink, QAccessible::Link, f->lblWeblink->Caption()},
+        {f->lblIntroTextURL, QAccessible::Link, book},
+    };
+    EXPECT_EQ(Pressables(), home);
+    // The overlay is no second button: it is not in the tree at all.
+    for (const Seen& s : Tree())
+        EXPECT_NE(s.object, f->imgButton);
+
+    PressAction(f->imgOka[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fx.state.CurrentSection == "Oka_1"; }));
+    const std::vector<P> section = {
+        {f->imgHome, QAccessible::Button, "Home"},
+        {f->imgQVLogo, QAccessible::Link, "Publisher's web site"},
+        {f->imgSave, QAccessible::Button, "Save"},
+        {f->imgOpenInstall, QAccessible::Button, "Open"},
+        {f->imgHelp, QAccessible::Button, "Help"},
+        {f->imgExitApp, QAccessible::Button, "Exit"},
+        {f->imgOka[0], QAccessible::Button, "Heading 0"},
+        {f->imgOka[3], QAccessible::Button, "Labs"},
+        {f->lblWeblink, QAccessible::Link, f->lblWeblink->Caption()},
+    };
+    EXPECT_EQ(Pressables(), section);
+    // The lists and the check box keep their toolkit's roles and are named.
+    bool list = false, box = false;
+    for (const Seen& s : Tree()) {
+        list = list ||
+               (s.object == f->flbFileList && s.role == QAccessible::List && s.name == "Files");
+        box = box || (s.object == f->chkSelectAll && s.role == QAccessible::CheckBox &&
+                      s.name == "Select all files");
+    }
+    EXPECT_TRUE(list);
+    EXPECT_TRUE(box);
+    bool chapters = false;
+    for (const Seen& s : Tree())
+        chapters = chapters || s.object == f->cmbChapterSelect;
+    EXPECT_TRUE(chapters);
+    // Every list, drop-down list and check box that shows is named.
+    for (const Seen& s : Tree()) {
+        if (s.role == QAccessible::List || s.role == QAccessible::ComboBox ||
+            s.role == QAccessible::CheckBox) {
+            EXPECT_FALSE(s.name.empty()) << s.object->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(AccessibilityTest, ThePressActionReturnsBeforeTheModalWindowItOpens) {
+    disc.File("A/x.txt");
+    Start(IniWithSections({{0, "A"}}));
+    PressAction(f->imgOka[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fx.state.CurrentSection == "Oka_1"; }));
+
+    bool returned = false;
+    bool returnedBeforeShown = false;
+    std::string pathName;
+    fx.modals.steps.push_back([&](QDialog& dialog) {
+        returnedBeforeShown = returned;
+        auto& d = dynamic_cast<frmSaveLoc&>(dialog);
+        pathName =
+            QAccessible::queryAccessibleInterface(d.txtPath)->text(QAccessible::Name).toStdString();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    PressAction(f->imgSave);
+    returned = true;
+    EXPECT_EQ(fx.modals.shownCount, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fx.modals.shownCount == 1; }));
+    EXPECT_TRUE(returnedBeforeShown);
+    // The destination dialog's path field is read by its question.
+    EXPECT_EQ(pathName, "Where would you like to copy the files?");
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "controls/Geometry.h"
+#include "support/TestDisc.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shown, active window on a disc; keys come as the user's, through the window system.
+class KeyboardTest : public ::testing::Test {
+protected:
+    void Start(const std::string& ini) {
+        disc.WriteIni(ini);
+        fx.Start(disc);
+        f = fx.form.get();
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        // Every click of the overlay is recorded with the hover code it acts on; the dispatch
+        // itself runs for the codes whose actions stay inside the window.
+        f->imgButton->onClick = [this, dispatch = f->imgButton->onClick] {
+            const int16_t code = fx.state.HoverCode;
+            dispatched.push_back(code);
+            if (code != 11)
+                dispatch();
+        };
+        // The links and opening files would start the desktop's programs: counted only.
+        for (ClickableLabel* link : {static_cast<ClickableLabel*>(f->imgQVLogo),
+                                     static_cast<ClickableLabel*>(f->lblWeblink),
+                                     static_cast<ClickableLabel*>(f->lblIntroTextURL)})
+            link->onClick = [this, link] { links.push_back(link); };
+        f->flbFileList->onDoubleClick = [this] { ++fileOpens; };
+        f->lstCustomEntries->onDoubleClick = [this] { ++entryOpens; };
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(f->windowHandle(), key, mods);
+    }
+    // Tabs forward until w has the focus; fails when a whole round does not reach it.
+    void TabTo(QWidget* w) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != w; ++i)
+            Key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+    }
+    // The controls that Tab visits, from the one after the focus, once around.
+    std::vector<QWidget*> TabRound() {
+        std::vector<QWidget*> seen;
+        for (int i = 0; i < 40; ++i) {
+            Key(Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            if (!seen.empty() && w == seen.front())
+                break;
+            seen.push_back(w);
+        }
+        return seen;
+    }
+
+    TestDisc disc;
+    FormFixture fx;
+    frmMainForm* f = nullptr;
+    std::vector<int16_t> dispatched;
+    std::vector<ClickableLabel*> links;
+    int fileOpens = 0;
+    int entryOpens = 0;
+};
+
+TEST_F(KeyboardTest, TabVisitsTheListsThenEveryPictureButtonAndLinkInOrder) {
+    disc.File("A/x.txt");
+    disc.File("B/y.txt");
+    Start(IniWithSections({{0, "A"}, {3, "B"}}));
+    // Home view: the window opens with the focus on itself, no control marked.
+    EXPECT_EQ(QApplication::focusWidget(), f);
+    const std::vector<QWidget*> home = {f->imgQVLogo, f->lblWeblink,      f->imgOka[0],
+                                        f->imgOka[3], f->lblIntroTextURL, f->imgExitApp,
+                                        f->imgHelp,   f->imgHome};
+    EXPECT_EQ(TabRound(), home);
+    // Shift+Tab goes the other way.
+    TabTo(f->imgOka[3]);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f->imgOka[0]);
+
+    // A section view: the lists of the designed order come first.
+    Key(Qt::Key_Return);
+    ASSERT_EQ(fx.state.CurrentSection, "Oka_1");
+    TabTo(f->imgHome);
+    const std::vector<QWidget*> section = {f->imgOpenInstall, f->imgSave,   f->chkSelectAll,
+                                           f->flbFileList,    f->imgQVLogo, f->lblWeblink,
+                                           f->imgOka[0],      f->imgOka[3], f->imgExitApp,
+                                           f->imgHelp,        f->imgHome};
+    EXPECT_EQ(TabRound(), section);
+}
+
+TEST_F(KeyboardTest, ReturnAndSpacePressTheFocusedButtonThroughTheOverlaysDispatch) {
+    disc.File("A/x.txt");
+    disc.File("B/y.txt");
+    Start(IniWithSections({{0, "A"}, {3, "B"}}));
+    struct Press {
+        ClickableLabel* control;
+        Qt::Key key;
+        int16_t code; // the hover code dispatched; -1 for a link
+        std::string section;
+        bool atHome;
+    };
+    const Press presses[] = {
+        {f->imgQVLogo, Qt::Key_Return, -1, "", true},
+        {f->lblWeblink, Qt::Key_Space, -1, "", true},
+        {f->lblIntroTextURL, Qt::Key_Enter, -1, "", true},
+        {f->imgHelp, Qt::Key_Space, 10, "", true},
+        {f->imgOka[3], Qt::Key_Return, 3, "Oka_4", false},
+        {f->imgOpenInstall, Qt::Key_Space, 11, "Oka_4", false},
+        {f->imgSave, Qt::Key_Return, 12, "Oka_4", false},
+        {f->imgOka[0], Qt::Key_Space, 0, "Oka_1", false},
+        {f->imgHome, Qt::Key_Return, 13, "Oka_1", true},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.control->objectName().toStdString());
+        // The focus mark: the control looks different once it has the focus, also where the
+        // overlay lies over it.
+        const QImage before = f->grab(p.control->geometry()).toImage();
+        TabTo(p.control);
+        EXPECT_NE(f->grab(p.control->geometry()).toImage(), before);
+        const bool picture = p.code >= 0;
+        dispatched.clear();
+        links.clear();
+        Key(p.key);
+        if (picture) {
+            EXPECT_EQ(dispatched, std::vector<int16_t>{p.code});
+            EXPECT_TRUE(links.empty());
+            // As after a click, the overlay covers the pressed button.
+            EXPECT_EQ(f->imgButton->geometry().topLeft(), p.control->geometry().topLeft());
+        } else {
+            EXPECT_TRUE(dispatched.empty());
+            EXPECT_EQ(links, std::vector<ClickableLabel*>{p.control});
+        }
+        EXPECT_EQ(fx.state.CurrentSection, p.section);
+        EXPECT_EQ(fx.state.AtHome, p.atHome);
+    }
+    // Save's press opened the destination dialog, as its click does.
+    EXPECT_EQ(fx.modals.shownCount, 1);
+    // The section's mark is the same as after a click: Oka_1 highlighted, Home restored to
+    // its highlighted picture by the view.
+    EXPECT_EQ(f->imgOka[0]->PicturePath(), fx.state.AppFolder + "buttons/manual.gif");
+    EXPECT_EQ(f->imgHome->PicturePath(), fx.state.AppFolder + "buttons/btn_home_over.gif");
+
+    // Return with Ctrl presses nothing.
+    TabTo(f->imgOka[0]);
+    dispatched.clear();
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(dispatched.empty());
+
+    // Exit, last: the window closes.
+    TabTo(f->imgExitApp);
+    dispatched.clear();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(dispatched, std::vector<int16_t>{9});
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(KeyboardTest, F1IsHelpEverywhereAndEscapeDoesNothing) {
+    disc.File("A/x.txt");
+    Start(IniWithSections({{0, "A"}}));
+    Key(Qt::Key_F1);
+    EXPECT_EQ(dispatched, std::vector<int16_t>{10});
+    TabTo(f->imgOka[0]);
+    Key(Qt::Key_Return);
+    TabTo(f->flbFileList);
+    dispatched.clear();
+    Key(Qt::Key_F1);
+    EXPECT_EQ(dispatched, std::vector<int16_t>{10});
+    // Escape, from the list and from a button: the window stays, nothing runs.
+    dispatched.clear();
+    Key(Qt::Key_Escape);
+    TabTo(f->imgExitApp);
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(fx.state.CurrentSection, "Oka_1");
+}
+
+TEST_F(KeyboardTest, F1DoesNothingWhenTheDiscHidesHelp) {
+    std::string ini = IniWithSections({});
+    ini.replace(ini.find("show_help=1"), 11, "show_help=0");
+    Start(ini);
+    ASSERT_FALSE(Shown(f->imgHelp));
+    Key(Qt::Key_F1);
+    EXPECT_TRUE(dispatched.empty());
+}
+
+TEST_F(KeyboardTest, ReturnInTheFileListOpensTheSelectionAndInTheCustomListTheEntry) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        disc.File(std::string("F/") + name);
+    Start(IniWithSections({{0, "F"}, {8, "Web"}},
+                          "show_custom_items=1\n[ITEM_1]\nname=One\nfile=one.pdf\n"
+                          "[ITEM_2]\nname=Two\nfile=two.pdf\n"));
+    TabTo(f->imgOka[0]);
+    Key(Qt::Key_Return);
+    TabTo(f->flbFileList);
+    Key(Qt::Key_Down); // the arrows move the selection, as in any list
+    ASSERT_TRUE(f->flbFileList->IsSelected(1));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(fileOpens, 1);
+    // Nothing selected: nothing to open.
+    f->flbFileList->SetSelected(1, false);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(fileOpens, 1);
+
+    TabTo(f->imgOka[8]);
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(Shown(f->lstCustomEntries));
+    TabTo(f->lstCustomEntries);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(f->lstCustomEntries->SelectedIndex(), 1);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(entryOpens, 1);
+    EXPECT_EQ(fileOpens, 1);
+}
+
+} // namespace
