@@ -2,6 +2,7 @@
 
 #include "actions/CapitalLetters.h"
 #include "actions/DiscOpen.h"
+#include "actions/FindViewer.h"
 #include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
 #include "launch/ShellErrorText.h"
@@ -70,6 +71,23 @@ void ShowExtractWarning(frmMainForm& f, const std::string& name, const std::stri
     ShowLaunchWarning(f, name, reason);
 }
 
+// Opens a listed file once more after the software centre installed a program for it; a failure
+// now gets the ordinary warning, never the question again.
+void OpenAgain(frmMainForm& f, const std::string& name, const std::string& folder) {
+    if (!DiscOf(f.state)->StaysOnDisc(folder + "/" + name)) {
+        ShowLaunchWarning(f, name, ShellErrorText(kShellFileNotFound));
+        return;
+    }
+    const DiscOpenResult opened = OpenOnDisc(f, name, folder, false);
+    if (!opened.extractError.empty()) {
+        ShowExtractWarning(f, name, opened.extractError);
+        return;
+    }
+    const std::string text = ShellErrorText(opened.result);
+    if (!text.empty())
+        ShowLaunchWarning(f, name, text);
+}
+
 } // namespace
 
 void OpenSelectedFiles(frmMainForm& f) {
@@ -107,9 +125,15 @@ void OpenSelectedFiles(frmMainForm& f) {
             const MsgAnswer answer = f.messages.Show(
                 {viewer->title, viewer->question, MsgIcon::Question, MsgButtons::YesNo});
             if (answer == MsgAnswer::Yes) {
-                // The installer's own result is not looked at, and no later file is opened.
-                if (StaysOnDisc(*disc, f.state.AppFolder, viewer->installer))
+                // No later file is opened. The disc's installer runs where the desktop can start
+                // it (its own result is not looked at); otherwise the desktop's software centre
+                // is asked for a viewer.
+                if (InstallerCanStart(f, viewer->installer))
                     OpenOnDisc(f, viewer->installer, f.state.AppFolder, false);
+                else
+                    FindViewer(f, name, [name, folder](frmMainForm& window) {
+                        OpenAgain(window, name, folder);
+                    });
                 return;
             }
             continue;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class frmMainForm;
+
+// Whether the disc's viewer installer `installer` (a bare name in the disc folder) is on the
+// disc, stays on the disc, and the desktop has a program that starts it.
+bool InstallerCanStart(frmMainForm& f, const std::string& installer);
+
+// After the user asked for a viewer for the file `name` and the disc's installer cannot be
+// started: asks the desktop's software centre for a program for the file's type, without
+// blocking the window. When it reports success, openAgain runs once (it opens the file again);
+// a cancel in the software centre ends quietly; its other errors, and a desktop without a
+// software centre, get one message box. While a request runs, another one is not started.
+void FindViewer(frmMainForm& f, const std::string& name,
+                std::function<void(frmMainForm&)> openAgain);
+
+// Whether a request of FindViewer is running for this window.
+bool ViewerRequestRunning(const frmMainForm& f);
