@@ -5,6 +5,7 @@
 #include "disc/DiscAccess.h"
 #include "disc/DiscLocation.h"
 #include "image/ImageCache.h"
+#include "startup/CheckDisc.h"
 #include "startup/CreateApplication.h"
 #include "startup/EarlyDiscSearch.h"
 #include "startup/FindDiscToOpen.h"
@@ -33,6 +34,9 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A check of a disc opens no window and needs no display.
+    if (IsCheckCommand(argc, argv))
+        return RunCheckCommand(argc, argv);
     if (!HasDisplay()) {
         std::fprintf(stderr, "QV_Resources needs a graphical display, and none is set "
                              "(DISPLAY and WAYLAND_DISPLAY are empty).\n");
