@@ -1,6 +1,7 @@
 // Time to check a disc folder of 10,000 files (CheckDisc: configuration, pictures, every
 // section's lists, custom entries, and the walk of every entry) against the time to list every
-// folder of the same disc once (ListFolder), in the same run; and the same for the sample disc.
+// folder of the same disc once (ListFolder), in the same run, in wall-clock and processor time;
+// and the same for the sample disc.
 //
 // Usage: bench_check
 //   writes the 10,000-file disc (the sample disc's .ini and pictures, its sections filled with
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <time.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,14 +32,23 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-template <typename F> double MedianMillis(F&& f, int runs) {
-    std::vector<double> times;
+double CpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Median wall-clock and processor milliseconds of `runs` runs of f.
+template <typename F> std::pair<double, double> MedianMillis(F&& f, int runs) {
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = Clock::now();
+        const double c0 = CpuMillis();
         f();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        cpu.push_back(CpuMillis() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    return Median(times);
+    return {Median(wall), Median(cpu)};
 }
 
 // The sample disc's .ini and pictures; its eight folder sections hold `files` files in total,
@@ -87,20 +99,21 @@ std::size_t ListEveryFolder(const fs::path& root) {
 void Report(const char* name, const fs::path& disc) {
     const fs::path launcher = "/opt/qv/QV_Resources";
     DiscCheck check;
-    const auto t0 = Clock::now();
-    check = CheckDisc(launcher, disc);
-    const double first = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const double checkMs = MedianMillis([&] { check = CheckDisc(launcher, disc); }, 15);
+    const auto [firstMs, firstCpu] = MedianMillis([&] { check = CheckDisc(launcher, disc); }, 1);
+    const auto [checkMs, checkCpu] = MedianMillis([&] { check = CheckDisc(launcher, disc); }, 15);
     std::size_t listed = 0;
-    const double listMs = MedianMillis([&] { listed = ListEveryFolder(disc); }, 15);
+    const auto [listMs, listCpu] = MedianMillis([&] { listed = ListEveryFolder(disc); }, 15);
     int counts[3] = {0, 0, 0};
     for (const Finding& f : check.findings)
         ++counts[static_cast<int>(f.severity)];
     std::printf("%s: %zu files, status %d, %d errors, %d warnings, %d notes\n", name, listed,
                 check.status, counts[0], counts[1], counts[2]);
-    std::printf("  check: first %.1f ms, median %.1f ms; listing every folder once: %.2f ms; "
-                "ratio %.1f\n",
-                first, checkMs, listMs, checkMs / listMs);
+    std::printf("  check: first %.1f ms (%.1f ms of processor time), median %.1f ms (%.1f ms "
+                "processor)\n",
+                firstMs, firstCpu, checkMs, checkCpu);
+    std::printf("  listing every folder once: %.2f ms (%.2f ms processor); ratio of processor "
+                "times %.1f\n",
+                listMs, listCpu, checkCpu / listCpu);
 }
 
 } // namespace

@@ -57,17 +57,22 @@ void CheckNames(const std::string& rel, const std::vector<std::string>& names, b
                 Findings& findings) {
     std::map<std::string, std::vector<std::string>> byFold;
     for (const std::string& name : names) {
-        const std::string where = EscapeName(Joined(rel, name));
-        if (!ValidUtf8(name))
-            findings.Warning(where, "The name is not valid UTF-8: the launcher lists it with "
-                                    "replacement characters (written here with \\xNN for each "
-                                    "such byte).");
-        if (joliet && Utf16Length(name) > kJolietNameLimit)
-            findings.Warning(where, "The name has " + std::to_string(Utf16Length(name)) +
-                                        " characters: Joliet names hold at most " +
-                                        std::to_string(kJolietNameLimit) +
-                                        ", so an ISO 9660 image with Joliet names cannot hold "
-                                        "it as it is.");
+        // Most names are plain ASCII: nothing to decode.
+        const bool ascii = std::all_of(name.begin(), name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool valid = ascii || ValidUtf8(name);
+        if (!valid)
+            findings.Warning(EscapeName(Joined(rel, name)),
+                             "The name is not valid UTF-8: the launcher lists it with "
+                             "replacement characters (written here with \\xNN for each such "
+                             "byte).");
+        if (joliet && name.size() > kJolietNameLimit && Utf16Length(name) > kJolietNameLimit)
+            findings.Warning(EscapeName(Joined(rel, name)),
+                             "The name has " + std::to_string(Utf16Length(name)) +
+                                 " characters: Joliet names hold at most " +
+                                 std::to_string(kJolietNameLimit) +
+                                 ", so an ISO 9660 image with Joliet names cannot hold "
+                                 "it as it is.");
         byFold[CaseFold(name)].push_back(name);
     }
     for (auto& [fold, same] : byFold) {
@@ -171,13 +176,12 @@ void CheckFolderDiscFiles(const std::string& appFolder, Findings& findings) {
 
         std::vector<std::string> folders;
         for (const std::string& name : names) {
-            const std::string entryRel = Joined(rel, name);
-            const std::string where = EscapeName(entryRel);
+            const auto where = [&] { return EscapeName(Joined(rel, name)); };
             struct stat st {};
             if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISDIR(st.st_mode)) {
-                folders.push_back(entryRel);
+                folders.push_back(Joined(rel, name));
             } else if (S_ISLNK(st.st_mode)) {
                 const std::string path = full + "/" + name;
                 if (LinkStaysOnDisc(bounds, path))
@@ -185,26 +189,27 @@ void CheckFolderDiscFiles(const std::string& appFolder, Findings& findings) {
                 const std::string target = ReadLinkText(fd, name.c_str());
                 const std::string resolved = ResolvedPath(path);
                 if (resolved.empty())
-                    findings.Warning(where, "The symbolic link leads nowhere (its target is " +
-                                                Quoted(target) + "): the launcher leaves it out.");
+                    findings.Warning(where(), "The symbolic link leads nowhere (its target is " +
+                                                  Quoted(target) +
+                                                  "): the launcher leaves it out.");
                 else
-                    findings.Warning(where, "The symbolic link leads off the disc, to " +
-                                                Quoted(resolved) + " (its target is " +
-                                                Quoted(target) +
-                                                "): the launcher neither lists, opens, runs nor "
-                                                "copies it.");
+                    findings.Warning(where(), "The symbolic link leads off the disc, to " +
+                                                  Quoted(resolved) + " (its target is " +
+                                                  Quoted(target) +
+                                                  "): the launcher neither lists, opens, runs nor "
+                                                  "copies it.");
             } else if (const char* kind = SpecialKind(st.st_mode)) {
-                findings.Warning(where, std::string("The entry is ") + kind +
-                                            ", not a file: the launcher leaves it out.");
+                findings.Warning(where(), std::string("The entry is ") + kind +
+                                              ", not a file: the launcher leaves it out.");
             } else if (S_ISREG(st.st_mode)) {
                 if (static_cast<std::uint64_t>(st.st_size) >= kFourGiB)
-                    findings.Warning(where, "The file has " + std::to_string(st.st_size) +
-                                                " bytes: an ISO 9660 image holds files of 4 GiB "
-                                                "or more only in several extents, which many "
-                                                "systems cannot read.");
+                    findings.Warning(where(), "The file has " + std::to_string(st.st_size) +
+                                                  " bytes: an ISO 9660 image holds files of 4 GiB "
+                                                  "or more only in several extents, which many "
+                                                  "systems cannot read.");
                 if ((st.st_mode & 0111) != 0 &&
                     StartsAsProgram(name, st.st_mode, Head(fd, name.c_str())))
-                    findings.Warning(where, kProgramText);
+                    findings.Warning(where(), kProgramText);
             }
         }
         // Looked at in name order: the first sub-folder next.
@@ -239,16 +244,15 @@ void CheckImageDiscFiles(const DiscImage& image, const std::string& innerFolder,
         std::vector<std::pair<std::uint32_t, std::string>> folders;
         for (const std::uint32_t c : children) {
             const ImageEntry& e = index.At(c);
-            const std::string entryRel = Joined(rel, index.Name(c));
-            const std::string where = EscapeName(entryRel);
+            const auto where = [&] { return EscapeName(Joined(rel, index.Name(c))); };
             if (e.kind == ImageEntryKind::Folder) {
-                folders.emplace_back(c, entryRel);
+                folders.emplace_back(c, Joined(rel, index.Name(c)));
             } else if (e.kind == ImageEntryKind::Link) {
                 if (!index.Resolve(c))
-                    findings.Warning(where, "The symbolic link leads nowhere in the image (its "
-                                            "target is " +
-                                                Quoted(index.LinkTarget(c)) +
-                                                "): the launcher leaves it out.");
+                    findings.Warning(where(), "The symbolic link leads nowhere in the image (its "
+                                              "target is " +
+                                                  Quoted(index.LinkTarget(c)) +
+                                                  "): the launcher leaves it out.");
             } else if ((e.mode & 0111) != 0) {
                 std::string head;
                 std::string error;
@@ -260,7 +264,7 @@ void CheckImageDiscFiles(const DiscImage& image, const std::string& innerFolder,
                     },
                     error);
                 if (StartsAsProgram(std::string(index.Name(c)), e.mode, head))
-                    findings.Warning(where, kProgramText);
+                    findings.Warning(where(), kProgramText);
             }
         }
         pending.insert(pending.end(), folders.rbegin(), folders.rend());
