@@ -5,6 +5,7 @@
 #include "disc/DiscAccess.h"
 #include "disc/DiscLocation.h"
 #include "image/ImageCache.h"
+#include "startup/CheckDisc.h"
 #include "startup/CommandLine.h"
 #include "startup/CreateApplication.h"
 #include "startup/EarlyDiscSearch.h"
@@ -35,6 +36,9 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A check of a disc opens no window and needs no display.
+    if (IsCheckCommand(argc, argv))
+        return RunCheckCommand(argc, argv);
     // The command line first: --help, --version and a wrong option need no display.
     const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.mode) {

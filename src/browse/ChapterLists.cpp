@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Names of the sub-folders that the hidden folder list shows, cut from their paths.
 std::vector<std::string> SubFolderNames(const FolderLister& lister) {
     std::vector<std::string> names;
     if (lister.Count() == 0)
@@ -24,6 +21,8 @@ std::vector<std::string> SubFolderNames(const FolderLister& lister) {
         names.push_back(GetPathPart(lister.Path(i).string(), '/', n));
     return names;
 }
+
+namespace {
 
 // Selects the first file of the file list, then updates the select-all box.
 void SelectFirstFile(frmMainForm& f) {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-void WarnUnreadableFolder(frmMainForm& f, const std::string& folder, const std::string& reason) {
+std::string UnreadableFolderText(const std::string& folder, const std::string& reason) {
     // Folder names are bytes; show them decoded, with replacement characters where needed.
     const std::string shown =
         QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size())).toStdString();
@@ -12,5 +12,10 @@ void WarnUnreadableFolder(frmMainForm& f, const std::string& folder, const std::
     if (!reason.empty())
         text += " (" + reason + ")";
     text += ".";
-    f.messages.Show({"Warning", text, MsgIcon::Exclamation, MsgButtons::Ok});
+    return text;
+}
+
+void WarnUnreadableFolder(frmMainForm& f, const std::string& folder, const std::string& reason) {
+    f.messages.Show(
+        {"Warning", UnreadableFolderText(folder, reason), MsgIcon::Exclamation, MsgButtons::Ok});
 }

@@ -22,6 +22,8 @@ public:
     int Count() const { return static_cast<int>(paths_.size()); }
     const std::filesystem::path& Path(int i) const { return paths_[static_cast<size_t>(i)]; }
     const std::string& Error() const { return error_; }
+    // The files of the folder, in name order.
+    const NameList& Files() const { return files_; }
     // Hands over the files of the folder, in name order; afterwards none are kept.
     NameList TakeFiles() { return std::exchange(files_, NameList()); }
 

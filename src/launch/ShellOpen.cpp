@@ -198,6 +198,42 @@ int32_t CodeForPathError(int err) {
 
 } // namespace
 
+int32_t ShellOpenFailure(const std::string& file, const std::string& directory) {
+    // The same steps as ShellOpen, up to the point where it would start something.
+    if (file.empty())
+        return kShellFileNotFound;
+    std::error_code ec;
+    const bool folderGiven = !directory.empty();
+    const fs::path base = folderGiven ? fs::path(directory) : fs::current_path(ec);
+    if (ec)
+        return kShellPathNotFound;
+    const bool folderExists = fs::is_directory(base, ec);
+    const std::string scheme = UrlScheme(file);
+    if ((!scheme.empty() && scheme != "file") || (scheme.empty() && StartsWithWww(file))) {
+        struct stat st;
+        if (!(folderExists && stat((base / file).c_str(), &st) == 0))
+            return 0; // a web address goes to the browser
+    }
+    if (folderGiven && !folderExists) {
+        struct stat st;
+        if (stat(directory.c_str(), &st) != 0 && (errno == EACCES || errno == EPERM))
+            return kShellAccessDenied;
+        return kShellPathNotFound;
+    }
+    if (scheme == "file")
+        return 0; // its local path is decided when it is opened
+    const Located found = Locate(base, file);
+    if (!found.found)
+        return found.folderMissing ? kShellPathNotFound : kShellFileNotFound;
+    struct stat st;
+    if (stat(found.path.c_str(), &st) != 0)
+        return CodeForPathError(errno);
+    FileDescriptor fd(open(found.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return CodeForPathError(errno);
+    return 0;
+}
+
 bool IsWebAddress(const std::string& file) {
     return !UrlScheme(file).empty() || StartsWithWww(file);
 }

@@ -37,6 +37,12 @@ inline constexpr int32_t kShellNoAssociation = 31;
 int32_t ShellOpen(uintptr_t owner, const std::string& file, const std::string& parameters,
                   const std::string& directory, int showCommand);
 
+// The code ShellOpen would fail with before it starts anything (no file given, a missing
+// working folder, file or folder on the file's path, a file that cannot be read), without
+// starting anything; 0 when it would go on to start something (a web address, a file that is
+// there and can be read).
+int32_t ShellOpenFailure(const std::string& file, const std::string& directory);
+
 // Whether ShellOpen takes `file` for a web address (a URL scheme, or a name starting "www.")
 // when no file of that name lies in its folder.
 bool IsWebAddress(const std::string& file);

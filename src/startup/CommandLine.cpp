@@ -46,6 +46,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "Usage: QV_Resources [DISC]\n"
+           "       QV_Resources --check [--json] DISC\n"
            "       QV_Resources --help | --version\n"
            "\n"
            "Shows a textbook's resource disc in one window, opens its files with the\n"
@@ -61,6 +62,9 @@ std::string UsageText() {
            "\n"
            "Options:\n"
            // One line per option, in the order they are checked.
+           "  --check DISC          list every problem of the disc without a window; exit\n"
+           "                        status 0 no error, 1 errors, 2 the disc cannot be read\n"
+           "  --json                with --check: the findings as one JSON document\n"
            "  -h, --help            show this help and end\n"
            "  -V, --version         show the version and end\n"
            "  --                    end of options: what follows is DISC\n";

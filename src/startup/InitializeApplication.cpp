@@ -4,44 +4,20 @@
 #include "config/LoadConfiguration.h"
 #include "controls/PictureFile.h"
 #include "startup/MainWindow.h"
+#include "startup/StartupPictures.h"
 #include "views/HoverOverlay.h"
 
-#include <QString>
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// The one box that names every picture start-up could not load.
-void ReportMissingPictures(frmMainForm& f, const std::vector<std::string>& missing) {
-    if (missing.empty())
-        return;
-    std::string text = missing.size() == 1 ? "This picture of the disc could not be loaded:"
-                                           : "These pictures of the disc could not be loaded:";
-    text += "\r\n";
-    for (const std::string& p : missing)
-        text +=
-            "\r\n" + QString::fromUtf8(p.data(), static_cast<qsizetype>(p.size())).toStdString();
-    f.messages.Show({"Warning", text, MsgIcon::Exclamation, MsgButtons::Ok});
-}
-
-// The hover pictures the user can reach: those of the shown section buttons, Exit, Help when
-// it is shown, Open and Install, Save and Home. Those that cannot be loaded are added to
-// missing, so that the disc's maker sees them in the same warning.
+// The hover pictures the user can reach that cannot be loaded are added to missing, so that the
+// disc's maker sees them in the same warning.
 void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config,
                         std::vector<std::string>& missing) {
     const AppState& s = f.state;
-    std::vector<std::string> reachable;
-    for (const PlacedSectionButton& placed : config.placedButtons)
-        reachable.push_back(s.HoverImages[static_cast<size_t>(placed.index)]);
-    reachable.push_back(s.HoverImages[9]);
-    if (s.ShowHelpButton)
-        reachable.push_back(s.HoverImages[10]);
-    reachable.push_back(s.HoverImages[11]);
-    reachable.push_back(DiscPath(s, "buttons\\btn_install_over.gif"));
-    reachable.push_back(s.HoverImages[12]);
-    reachable.push_back(s.HoverImages[13]);
-    for (const std::string& path : reachable) {
+    for (const std::string& path : ReachableHoverPictures(s, config)) {
         if (std::find(missing.begin(), missing.end(), path) != missing.end())
             continue;
         if (!CanLoadPicture(FindOnDisc(s, path), nullptr, s.Disc.get()))
@@ -84,25 +60,28 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
             missing.push_back(path);
     };
     {
-        const std::string path = DiscPath(s, "buttons\\backgrnd.gif");
+        const std::string path = DiscPath(s, kFixedPictures[0]);
         if (!f.LoadBackground(FindOnDisc(s, path), s.Disc.get()))
             missing.push_back(path);
     }
-    load(f.imgExitApp, "buttons\\btn_exit.gif");
-    load(f.imgHelp, "buttons\\btn_help.gif");
-    load(f.imgOpenInstall, "buttons\\btn_open.gif");
-    load(f.imgSave, "buttons\\btn_save.gif");
-    load(f.imgHome, "buttons\\btn_home_over.gif");
+    load(f.imgExitApp, kFixedPictures[1]);
+    load(f.imgHelp, kFixedPictures[2]);
+    load(f.imgOpenInstall, kFixedPictures[3]);
+    load(f.imgSave, kFixedPictures[4]);
+    load(f.imgHome, kFixedPictures[5]);
     f.lblChapter->SetCaption("");
     f.BringOverlayToFront();
 
     const StartupConfiguration config = LoadConfiguration(disc.iniPath, s, f.messages, *s.Disc);
 
     f.imgHelp->setVisible(s.ShowHelpButton);
-    for (const PlacedSectionButton& placed : config.placedButtons) {
+    const std::vector<std::string> sectionPictures = SectionPicturePaths(s, config);
+    for (size_t i = 0; i < config.placedButtons.size(); ++i) {
+        const PlacedSectionButton& placed = config.placedButtons[i];
         ImageControl* button = f.imgOka[static_cast<size_t>(placed.index)];
         button->Move(0, placed.top);
-        load(button, "buttons\\" + s.SectionImages[static_cast<size_t>(placed.index)]);
+        if (!LoadDiscPicture(s, button, sectionPictures[i]))
+            missing.push_back(sectionPictures[i]);
         button->show();
     }
     // Assistive technology reads each section button by its heading, or by its folder's name
@@ -126,5 +105,6 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
     s.AtHome = true;
     PrepareHoverImages(f, config.ninthButtonPlaced);
     CheckHoverPictures(f, config, missing);
-    ReportMissingPictures(f, missing);
+    if (!missing.empty())
+        f.messages.Show(MakeMissingPicturesWarning(missing));
 }

@@ -4,19 +4,23 @@
 #include "forms/frmMainForm.h"
 #include "text/PathParts.h"
 
-void PrepareHoverImages(frmMainForm& f, bool ninthShown) {
-    AppState& s = f.state;
-    s.HoverImages.assign(AppState::kHoverCodes, std::string());
+std::vector<std::string> HoverImagePaths(const AppState& s, bool ninthShown) {
+    std::vector<std::string> paths(AppState::kHoverCodes);
     const int sections = ninthShown ? 9 : 8;
     for (int n = 0; n < sections; ++n)
-        s.HoverImages[static_cast<size_t>(n)] =
+        paths[static_cast<size_t>(n)] =
             DiscPath(s, "buttons\\" + GetPathPart(s.SectionImages[static_cast<size_t>(n)], '.', 1) +
                             "_over.gif");
-    s.HoverImages[9] = DiscPath(s, "buttons\\btn_exit_over.gif");
-    s.HoverImages[10] = DiscPath(s, "buttons\\btn_help_over.gif");
-    s.HoverImages[11] = DiscPath(s, "buttons\\btn_open_over.gif");
-    s.HoverImages[12] = DiscPath(s, "buttons\\btn_save_over.gif");
-    s.HoverImages[13] = DiscPath(s, "buttons\\btn_home_over.gif");
+    paths[9] = DiscPath(s, "buttons\\btn_exit_over.gif");
+    paths[10] = DiscPath(s, "buttons\\btn_help_over.gif");
+    paths[11] = DiscPath(s, "buttons\\btn_open_over.gif");
+    paths[12] = DiscPath(s, "buttons\\btn_save_over.gif");
+    paths[13] = DiscPath(s, "buttons\\btn_home_over.gif");
+    return paths;
+}
+
+void PrepareHoverImages(frmMainForm& f, bool ninthShown) {
+    f.state.HoverImages = HoverImagePaths(f.state, ninthShown);
 }
 
 void ShowHoverOverlay(frmMainForm& f, int16_t code, ImageControl* button) {

@@ -29,6 +29,10 @@ void LeaveHome(frmMainForm& f) {
 
 } // namespace
 
+std::string EmptySectionText(const std::string& heading) {
+    return "Sorry, there are no " + heading + " on this CD.";
+}
+
 void ShowSection(frmMainForm& f, const std::string& id) {
     AppState& s = f.state;
     if (s.AtHome)
@@ -71,9 +75,8 @@ void ShowSection(frmMainForm& f, const std::string& id) {
     if (f.flbFileList->Count() > 0)
         f.flbFileList->SetSelected(0, true);
     else if (readable)
-        f.messages.Show({kAppTitle,
-                         "Sorry, there are no " + f.lblSubHeading->Caption() + " on this CD.",
-                         MsgIcon::None, MsgButtons::Ok});
+        f.messages.Show({kAppTitle, EmptySectionText(f.lblSubHeading->Caption()), MsgIcon::None,
+                         MsgButtons::Ok});
     UpdateSelectAllEnabled(f);
 }
 

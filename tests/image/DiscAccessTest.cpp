@@ -1,4 +1,4 @@
-#include "ImageFixture.h"
+#include "support/ImageFixture.h"
 
 #include "disc/DiscAccess.h"
 #include "disc/ImageDisc.h"

@@ -1,4 +1,4 @@
-#include "ImageFixture.h"
+#include "support/ImageFixture.h"
 
 #include "image/ImageCache.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 // Saving from a disc image: the copy reads the files straight out of the image, with everything
 // it does for files of a folder.
 
-#include "ImageFixture.h"
+#include "support/ImageFixture.h"
 
 #include "copy/CopyEngine.h"
 #include "copy/qt/CopyProgressWindow.h"

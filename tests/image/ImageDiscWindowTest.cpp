@@ -4,7 +4,7 @@
 #include "disc/DiscAccess.h"
 #include "disc/DiscLocation.h"
 #include "image/ImageCache.h"
-#include "image/ImageFixture.h"
+#include "support/ImageFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
 #include "views/ButtonDispatch.h"

@@ -1,7 +1,7 @@
 // A disc image given on the command line: it opens as the disc, or one sentence that names the
 // image says what is wrong with it, in a box and on standard error.
-#include "image/ImageFixture.h"
 #include "startup/FindDiscToOpen.h"
+#include "support/ImageFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
 

@@ -1,4 +1,4 @@
-#include "ImageFixture.h"
+#include "support/ImageFixture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
