@@ -1,16 +1,21 @@
 // Disc images: (a) opening an image of 10,000 files (the directory tree read into the index)
-// and the index's memory per file; (b) one 1 GiB file out of an image into the resource cache,
-// against `bsdtar -xf` of the same file into a folder on the same file system; (c) the same file
-// saved out of the image by the copy (CopyFilesInto, which ends with a flush of the destination's
-// file system), against `bsdtar -xf` into the same folder followed by the same flush. The image
-// is read once before the runs so that every run reads it from the page cache; the file system
-// is synced before each run. The 10,000-file image opens five times; the large file is read six
-// times each way, interleaved; medians are printed.
+// and the index's memory per file; (a') opening a section of 10,000 files (the image opened and
+// the section's folder listed) from a UDF image (genisoimage -udf, names only in UDF) against
+// the same from an ISO 9660 image with Rock Ridge and Joliet names, as a ratio (goal <= 1.5); (b)
+// one 1 GiB file out of an image into the resource cache, against `bsdtar -xf` of the same file
+// into a folder on the same file system; (c) the same file saved out of the image by the copy
+// (CopyFilesInto, which ends with a flush of the destination's file system), against `bsdtar -xf`
+// into the same folder followed by the same flush. The image is read once before the runs so that
+// every run reads it from the page cache; the file system is synced before each run. The
+// 10,000-file image opens five times; the large file is read six times each way, interleaved;
+// medians are printed.
 //
-// Usage: bench_image [folder [large]]   (folder: $TMPDIR or /tmp; "large": only the 1 GiB file)
+// Usage: bench_image [folder [large|index]]   (folder: $TMPDIR or /tmp; "large": only the 1 GiB
+// file; "index": only the 10,000-file images)
 
 #include "RunTool.h"
 #include "copy/CopyEngine.h"
+#include "disc/ImageDisc.h"
 #include "image/DiscImage.h"
 #include "image/ImageCache.h"
 #include "image/ImageCopySource.h"
@@ -141,6 +146,49 @@ void IndexOfManyFiles(const fs::path& work) {
                 bytes, entries, static_cast<double>(bytes) / 10000.0);
 }
 
+// One section folder of 10,000 files, opened from a UDF image and from an ISO 9660 image:
+// the image opened and indexed, then the section listed. Runs alternate between the two.
+void SectionOfManyFiles(const fs::path& work) {
+    const fs::path tree = work / "section";
+    fs::create_directories(tree / "Section");
+    for (int f = 0; f < 10000; ++f)
+        WriteFile(tree / "Section" / ("Lecture notes part " + std::to_string(f + 1) + ".pdf"), 100,
+                  f);
+    const fs::path iso = work / "section.iso";
+    const fs::path udf = work / "section-udf.iso";
+    MakeIso(tree, iso);
+    fs::remove(udf);
+    Run({"genisoimage", "-quiet", "-udf", "-o", udf.native(), tree.native()});
+    Warm(iso);
+    Warm(udf);
+    auto open = [](const fs::path& image) {
+        return Seconds([&] {
+            const ImageDisc disc(OpenOrDie(image), ResourceCache{});
+            FolderEntries entries;
+            std::string error;
+            if (!disc.ListAll("Section", entries, error) || entries.files.size() != 10000) {
+                std::fprintf(stderr, "bench_image: the section of %s lists wrong: %s\n",
+                             image.c_str(), error.c_str());
+                std::exit(1);
+            }
+        });
+    };
+    std::vector<double> onIso, onUdf;
+    for (int run = 0; run < 6; ++run) {
+        if (run % 2) {
+            onIso.push_back(open(iso));
+            onUdf.push_back(open(udf));
+        } else {
+            onUdf.push_back(open(udf));
+            onIso.push_back(open(iso));
+        }
+    }
+    const double a = Median(onUdf), b = Median(onIso);
+    std::printf("section of 10,000 files: UDF %.1f ms, ISO 9660 %.1f ms (medians of 6): "
+                "ratio %.2f (goal <= 1.5)\n",
+                a * 1000, b * 1000, a / b);
+}
+
 // Answers the copy's questions as a user who wants every file.
 class SilentObserver : public CopyObserver {
 public:
@@ -255,9 +303,12 @@ int main(int argc, char** argv) {
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::path(tmp && *tmp ? tmp : "/tmp");
     const fs::path work = base / ("qv-bench-image-" + std::to_string(getpid()));
     fs::create_directories(work);
-    if (argc < 3 || std::string(argv[2]) != "large")
+    if (argc < 3 || std::string(argv[2]) != "large") {
         IndexOfManyFiles(work);
-    OneLargeFile(work);
+        SectionOfManyFiles(work);
+    }
+    if (argc < 3 || std::string(argv[2]) != "index")
+        OneLargeFile(work);
     fs::remove_all(work);
     return 0;
 }

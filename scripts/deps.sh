@@ -4,7 +4,7 @@
 QV_PACKAGES=(
   cmake g++ clang libclang-rt-dev make pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
-  libarchive-dev zlib1g-dev libarchive-tools xorriso genisoimage
+  libarchive-dev zlib1g-dev libarchive-tools libudfread-dev xorriso genisoimage udftools
   shared-mime-info dbus-daemon
   fonts-liberation fonts-dejavu-core python3-pil
   dpkg-dev file desktop-file-utils appstream lintian groff-base strace

@@ -5,6 +5,7 @@
 #include "disc/DiscAccess.h"
 #include "disc/ImageDisc.h"
 #include "image/DiscImage.h"
+#include "image/UdfReader.h"
 #include "system/DiscPath.h"
 
 #include <cerrno>
@@ -234,7 +235,8 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                                       "\" does not exist or cannot be reached."};
         given = *resolved;
     }
-    if (S_ISREG(st.st_mode) && (HasIsoSignature(given) || NamedAsImage(given)))
+    if (S_ISREG(st.st_mode) &&
+        (HasIsoSignature(given) || HasUdfSignature(given) || NamedAsImage(given)))
         return LocateDiscInImage(given, ownName);
     if (!S_ISDIR(st.st_mode)) {
         if (!IsLauncherOrIni(given))

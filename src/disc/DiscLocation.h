@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> RunningExecutable();
 //   When it holds no configuration at all, lookAtMedia is set; when it holds several .ini files
 //   with an INIT section, the executable's name without extension plus ".ini", so that
 //   start-up reports the missing file as it always did;
-// - a regular file with an ISO 9660 signature, whatever its name, or named ".iso": that disc
+// - a regular file with an ISO 9660 or UDF signature, whatever its name, or named ".iso": that disc
 //   image, opened and searched as a disc root; an image that cannot be read, or holds no
 //   configuration, is an error naming the image;
 // - another file D/Name.ext that is the disc's launcher or its .ini (named ".exe" or ".ini" in

@@ -57,7 +57,7 @@ bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::st
     const ImageEntry& f = index.At(*at);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         const std::string_view name = index.Name(c);
-        if (name.front() == '.')
+        if (name.front() == '.' || index.At(c).hidden)
             continue;
         const auto to = index.Resolve(c);
         if (!to)
@@ -79,7 +79,7 @@ bool ImageDisc::Exists(std::string_view path) const {
         parts.back() != "..")
         return false;
     const auto at = Exact(path);
-    if (!at)
+    if (!at || (!parts.empty() && image_->Index().At(*at).hidden))
         return false;
     return !EndsWithSeparator(path) || image_->Index().At(*at).kind == ImageEntryKind::Folder;
 }

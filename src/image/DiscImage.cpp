@@ -1,5 +1,6 @@
 #include "image/DiscImage.h"
 
+#include "image/UdfReader.h"
 #include "image/Zisofs.h"
 #include "system/DisplayText.h"
 
@@ -266,11 +267,22 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         error = ImageError(file, "it is not a file");
         return nullptr;
     }
-    if (!SignatureAt(image->fd_)) {
-        error = ImageError(file, "it is not an ISO 9660 disc image");
+    const bool iso = SignatureAt(image->fd_);
+    const bool udf = HasUdfVolume(image->fd_);
+    if (!iso && !udf) {
+        error = ImageError(file, "it is not an ISO 9660 or UDF disc image");
         return nullptr;
     }
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    image->fileSize_ = fileSize;
+    // The richer names win: UDF's over an ISO 9660 part that has only 8.3 names, Rock Ridge or
+    // Joliet names over UDF's (they read as every other image does).
+    if (udf && (!iso || !IsoHasLongNames(image->fd_))) {
+        image->udf_ = true;
+        if (!image->OpenUdf(error))
+            return nullptr;
+        return image;
+    }
 
     std::string why;
     const auto reader = OpenReader(image->fd_, fileSize, why);
@@ -350,8 +362,21 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         builder.Add(path, e, target);
     }
     image->index_ = builder.Finish();
-    image->fileSize_ = fileSize;
     return image;
+}
+
+bool DiscImage::OpenUdf(std::string& error) {
+    ImageIndexBuilder builder;
+    bool tooMany = false;
+    std::string why;
+    if (!ReadUdfTree(fd_, fileSize_, builder, kMaxEntries, tooMany, why)) {
+        error = tooMany ? ImageError(file_, "it holds more than " + std::to_string(kMaxEntries) +
+                                                " entries")
+                        : ImageError(file_, "it is damaged (" + why + ")");
+        return false;
+    }
+    index_ = builder.Finish();
+    return true;
 }
 
 const std::string& DiscImage::ContentId() const {
@@ -443,6 +468,8 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
 bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const {
     const Utf8Names names;
     const std::string wanted = index_.PathOf(id);
+    if (udf_)
+        return ReadUdfFile(fd_, fileSize_, wanted, sink, error);
     const auto reader = OpenReader(fd_, fileSize_, error);
     if (!reader)
         return false;

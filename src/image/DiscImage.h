@@ -14,9 +14,10 @@
 #include <string>
 #include <string_view>
 
-// A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; the ISO 9660 part of
-// a UDF bridge disc) opened for reading without mounting it. The directory tree is read once,
-// when the image opens, into an ImageIndex; file data is read only when asked for.
+// A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; UDF, alone or
+// beside an ISO 9660 part that has only 8.3 names) opened for reading without mounting it. The
+// directory tree is read once, when the image opens, into an ImageIndex; file data is read only
+// when asked for.
 class DiscImage {
 public:
     // Opens and indexes the image. On failure returns nullptr and sets error to one sentence
@@ -50,11 +51,14 @@ private:
     bool ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,
                      std::string& error) const;
     bool ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const;
+    // Indexes the image's UDF file system (UdfReader); false with the sentence for the user.
+    bool OpenUdf(std::string& error);
 
     std::filesystem::path file_;
     int fd_ = -1;
     ImageIndex index_;
     std::uint64_t fileSize_ = 0;
+    bool udf_ = false; // the index is of the UDF file system
     mutable std::once_flag contentIdOnce_;
     mutable std::string contentId_;
 };

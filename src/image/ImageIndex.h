@@ -34,6 +34,9 @@ struct ImageEntry {
     std::uint16_t mode = 0; // permission bits
     ImageEntryKind kind = ImageEntryKind::File;
     ImageData data = ImageData::InPlace;
+    // Marked hidden in the image itself (UDF's hidden flag); names starting with '.' are
+    // hidden whatever this says.
+    bool hidden = false;
 };
 
 class ImageIndex {

@@ -317,7 +317,7 @@ TEST_F(BadImages, EachGivesOneClearError) {
     };
     const Case cases[] = {
         {"not an image", [](const auto& p) { Write(p, "just some text\n"); },
-         "is not an ISO 9660 disc image"},
+         "is not an ISO 9660 or UDF disc image"},
         {"truncated in its folders",
          [](const auto& p) { std::filesystem::resize_file(p, 19 * 2048); }, "is damaged"},
         {"truncated in a file's data",

@@ -104,7 +104,16 @@ protected:
     void SetUp() override {
         iso = dir / "sample disc.iso";
         MakeIso(SampleDiscFolder(), iso, kRockRidgeAndJoliet);
+        MakeUdf(SampleDiscFolder(), dir / "sample dvd.img", false);
+        MakeUdf(SampleDiscFolder(), dir / "sample udf.img", true);
     }
+    // The sample disc as each kind of image: Rock Ridge and Joliet names, UDF names beside an
+    // ISO 9660 part with 8.3 names only, UDF alone.
+    std::vector<fs::path> Images() const {
+        return {iso, dir / "sample dvd.img", dir / "sample udf.img"};
+    }
+    // Saves every file of the Labs section out of `image` and compares the copies.
+    void SaveFromLabs(const fs::path& image);
     TempDir dir;
     fs::path iso;
 };
@@ -114,24 +123,34 @@ TEST_F(ImageDiscWindow, ShowsTheSameDiscAsTheFolder) {
     ASSERT_TRUE(folder.location);
     Window onFolder;
     onFolder.Start(PathsOf(*folder.location, dir / "cache"));
-    Window onImage;
-    onImage.Start(PathsOf(Locate(iso), dir / "cache"));
-
     const std::string expected = WhatTheUserSees(onFolder);
     EXPECT_NE(expected.find("chapter Chapter 01"), std::string::npos) << expected;
-    EXPECT_EQ(WhatTheUserSees(onImage), expected);
-    // Reading the disc wrote nothing.
-    EXPECT_FALSE(fs::exists(dir / "cache"));
+    for (const fs::path& image : Images()) {
+        SCOPED_TRACE(image.filename().native());
+        Window onImage;
+        onImage.Start(PathsOf(Locate(image), dir / "cache"));
+        EXPECT_EQ(WhatTheUserSees(onImage), expected);
+        // Reading the disc wrote nothing.
+        EXPECT_FALSE(fs::exists(dir / "cache"));
+    }
 }
 
 TEST_F(ImageDiscWindow, SaveCopiesTheBytesOutOfTheImage) {
+    for (const fs::path& image : Images()) {
+        SCOPED_TRACE(image.filename().native());
+        SaveFromLabs(image);
+    }
+}
+
+void ImageDiscWindow::SaveFromLabs(const fs::path& image) {
     Window w;
-    w.Start(PathsOf(Locate(iso), dir / "cache"));
+    w.Start(PathsOf(Locate(image), dir / "cache"));
     frmMainForm& f = *w.form;
     w.Click(f.imgOka[4]); // Labs: files, no chapters
     ASSERT_GT(f.flbFileList->Count(), 2);
     for (int i = 0; i < f.flbFileList->Count(); ++i)
         f.flbFileList->SetSelected(i, true);
+    fs::remove_all(dir / "dest");
     const fs::path dest = dir.mkdir("dest");
     CopySelectedFiles(f, dest.native(), &f);
 

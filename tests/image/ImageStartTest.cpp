@@ -36,6 +36,31 @@ TEST_F(ImageStartTest, AnImageOpensWhateverItsNameWithTheConfigurationOfItsRoot)
     EXPECT_EQ(d.disc->configFile, dir / "course.download" / "Disc" / "Start.ini");
 }
 
+// A UDF image without any ISO 9660 part is known by its signature too; a damaged one is told in
+// the same one sentence.
+TEST_F(ImageStartTest, AUdfImageOpensByItsSignature) {
+    dir.write("tree/QV_Resources.ini", "[INIT]\r\n");
+    dir.write("tree/Notes/read me.txt", "notes");
+    MakeUdf(dir / "tree", dir / "course.download", true);
+    const StartDecision d = Start(dir / "course.download");
+    ASSERT_TRUE(d.disc);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(d.disc->innerFolder, "");
+    EXPECT_EQ(d.disc->configFile, dir / "course.download" / "QV_Resources.ini");
+
+    fs::resize_file(dir / "course.download", 40 * 2048);
+    const StartDecision bad = Start(dir / "course.download");
+    EXPECT_FALSE(bad.disc);
+    EXPECT_EQ(bad.exitStatus, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.rfind("The disc image \"" +
+                                               (dir / "course.download").native() +
+                                               "\" cannot be used: it is damaged",
+                                           0),
+              0u)
+        << messages.shown[0].text;
+}
+
 TEST_F(ImageStartTest, ABadImageIsToldOnceByItsName) {
     dir.write("tree/readme.txt", "no configuration here\n");
     struct Case {
@@ -45,7 +70,7 @@ TEST_F(ImageStartTest, ABadImageIsToldOnceByItsName) {
     };
     const Case cases[] = {
         {"not an image", [&](const fs::path& p) { dir.write(p.filename(), "plain text\n"); },
-         "is not an ISO 9660 disc image"},
+         "is not an ISO 9660 or UDF disc image"},
         {"truncated",
          [&](const fs::path& p) {
              MakeIso(dir / "tree", p, {"-rockridge", "on"});

@@ -1,6 +1,7 @@
 #include "support/ImageFixture.h"
 
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -37,6 +38,27 @@ void MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso
     argv.insert(argv.end(), after.begin(), after.end());
     argv.push_back("-commit");
     ASSERT_TRUE(RunProgram(argv)) << "xorriso could not make " << iso;
+}
+
+void MakeUdf(const std::filesystem::path& tree, const std::filesystem::path& image, bool pure) {
+    std::filesystem::remove(image);
+    ASSERT_TRUE(RunProgram({"genisoimage", "-quiet", "-udf", "-o", image.native(), tree.native()}))
+        << "genisoimage could not make " << image;
+    if (!pure)
+        return;
+    std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+    std::string sectors(8 * 2048, '\0');
+    f.seekg(16 * 2048);
+    ASSERT_TRUE(f.read(sectors.data(), static_cast<std::streamsize>(sectors.size())));
+    ASSERT_NE(sectors.find("BEA01"), std::string::npos) << "no UDF volume in " << image;
+    std::string vrs(sectors.size(), '\0');
+    const char* ids[] = {"BEA01", "NSR02", "TEA01"};
+    for (int i = 0; i < 3; ++i) {
+        vrs.replace(i * 2048 + 1, 5, ids[i]);
+        vrs[i * 2048 + 6] = 1; // structure version
+    }
+    f.seekp(16 * 2048);
+    ASSERT_TRUE(f.write(vrs.data(), static_cast<std::streamsize>(vrs.size())));
 }
 
 std::unique_ptr<DiscImage> OpenImage(const std::filesystem::path& iso) {

@@ -16,6 +16,12 @@ bool RunProgram(const std::vector<std::string>& argv);
 void MakeIso(const std::filesystem::path& tree, const std::filesystem::path& iso,
              const std::vector<std::string>& settings, const std::vector<std::string>& after = {});
 
+// Makes a UDF image of the folder `tree` as DVD authoring does, with genisoimage: a UDF file
+// system beside an ISO 9660 part that has only 8.3 names. With `pure`, the ISO 9660 volume
+// descriptors give way to a UDF volume recognition sequence alone at 32 KiB, so that only the
+// UDF file system remains. Fails the current test when it cannot.
+void MakeUdf(const std::filesystem::path& tree, const std::filesystem::path& image, bool pure);
+
 // Opens an image that must open.
 std::unique_ptr<DiscImage> OpenImage(const std::filesystem::path& iso);
 

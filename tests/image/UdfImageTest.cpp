@@ -1,0 +1,242 @@
+// UDF images: DVD images whose long names live only in UDF, and images that are UDF alone.
+#include "ImageFixture.h"
+
+#include "disc/ImageDisc.h"
+#include "image/UdfReader.h"
+#include "support/NameListNames.h"
+#include "support/TempDir.h"
+#include "support/TestDisc.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Kind {
+    const char* what;
+    bool pure;
+};
+const Kind kKinds[] = {{"UDF beside 8.3 ISO 9660 names", false}, {"UDF alone", true}};
+
+// Every folder and file of the sample disc, with the same bytes and times.
+TEST(UdfImages, SampleDiscReadsAsTheFolder) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        MakeUdf(SampleDiscFolder(), dir / "sample.img", k.pure);
+        const auto image = OpenImage(dir / "sample.img");
+        ASSERT_TRUE(image);
+        std::vector<std::pair<fs::path, std::uint32_t>> folders = {
+            {SampleDiscFolder(), ImageIndex::kRoot}};
+        int files = 0;
+        while (!folders.empty()) {
+            const auto [folder, id] = folders.back();
+            folders.pop_back();
+            SCOPED_TRACE(folder.native());
+            const auto listing = FolderListing(folder);
+            ASSERT_EQ(ImageListing(*image, id), listing);
+            for (const auto& [name, kind] : listing) {
+                const auto child = image->Index().Child(id, name);
+                ASSERT_TRUE(child);
+                if (kind == 'd') {
+                    folders.push_back({folder / name, *child});
+                    continue;
+                }
+                EXPECT_EQ(ImageFileBytes(*image, *child), ReadFileBytes(folder / name)) << name;
+                struct stat st {};
+                ASSERT_EQ(stat((folder / name).c_str(), &st), 0);
+                EXPECT_EQ(image->Index().At(*child).mtime, st.st_mtim.tv_sec) << name;
+                ++files;
+            }
+        }
+        EXPECT_GT(files, 20);
+        // Lookups ignore letter case, as on a folder.
+        const auto errata = image->Index().Find("MANUAL\\errata.TXT");
+        ASSERT_TRUE(errata);
+        EXPECT_EQ(image->Index().PathOf(*errata), "Manual/Errata.txt");
+    }
+}
+
+std::string Bytes(const fs::path& p) {
+    return ReadFileBytes(p);
+}
+void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+           static_cast<unsigned char>(b[at + 2]) << 16 |
+           std::uint32_t{static_cast<unsigned char>(b[at + 3])} << 24;
+}
+// Makes the checksum of the descriptor tag at `at` right again after a change.
+void Resum(std::string& b, std::size_t at) {
+    unsigned sum = 0;
+    for (int i = 0; i < 16; ++i)
+        if (i != 4)
+            sum += static_cast<unsigned char>(b[at + i]);
+    b[at + 4] = static_cast<char>(sum & 0xFF);
+}
+// Offset of the file identifier descriptor of `name` in a UDF image made by genisoimage.
+std::size_t IdentifierOf(const std::string& b, const std::string& name) {
+    const std::string cs0 = "\x08" + name;
+    for (std::size_t p = 16 * 2048; p + 38 + cs0.size() <= b.size(); p += 4) {
+        if (b[p] != 1 || b[p + 1] != 1 || static_cast<unsigned char>(b[p + 19]) != cs0.size())
+            continue;
+        const std::size_t iu =
+            static_cast<unsigned char>(b[p + 36]) | static_cast<unsigned char>(b[p + 37]) << 8;
+        if (b.compare(p + 38 + iu, cs0.size(), cs0) == 0)
+            return p;
+    }
+    ADD_FAILURE() << name << " has no file identifier";
+    return 0;
+}
+// Offset of the file entry whose own location (in its partition) is `icb`.
+std::size_t FileEntryAt(const std::string& b, std::uint32_t icb) {
+    for (std::size_t p = 16 * 2048; p + 2048 <= b.size(); p += 2048)
+        if ((b[p] == 5 || b[p] == 10) && b[p + 1] == 1 && Le32(b, p + 12) == icb)
+            return p; // tag 261 or 266
+    ADD_FAILURE() << "no file entry at " << icb;
+    return 0;
+}
+
+// UDF's hidden flag hides a file or folder as a name starting with '.' does on a folder.
+TEST(UdfImages, TheHiddenFlagHides) {
+    TempDir dir;
+    dir.write("tree/Notes/shown.txt", "shown");
+    dir.write("tree/Notes/secret.txt", "secret");
+    dir.write("tree/Notes/Private/answers.txt", "answers");
+    MakeUdf(dir / "tree", dir / "disc.img", true);
+    std::string b = Bytes(dir / "disc.img");
+    for (const char* name : {"secret.txt", "Private"}) {
+        const std::size_t fid = IdentifierOf(b, name);
+        b[fid + 18] = static_cast<char>(b[fid + 18] | 1);
+        Resum(b, fid);
+    }
+    Write(dir / "disc.img", b);
+    const ImageDisc disc(std::shared_ptr<const DiscImage>(OpenImage(dir / "disc.img")),
+                         ResourceCache{dir / "cache"});
+    FolderEntries entries;
+    std::string error;
+    ASSERT_TRUE(disc.ListAll("Notes", entries, error)) << error;
+    EXPECT_EQ(Names(entries.files), std::vector<std::string>{"shown.txt"});
+    EXPECT_TRUE(entries.folders.empty());
+    EXPECT_TRUE(disc.Exists("Notes/shown.txt"));
+    EXPECT_FALSE(disc.Exists("Notes/secret.txt"));
+    EXPECT_FALSE(disc.Exists("Notes/Private"));
+}
+
+// An image with UDF and ISO 9660 names takes the richer ones; a pure UDF image is known by its
+// signature whatever its name.
+TEST(UdfImages, TakesTheRicherNamesAndKnowsTheSignature) {
+    TempDir dir;
+    dir.write("tree/Chapter 1/Lesson Notes.pdf", "notes");
+    MakeUdf(dir / "tree", dir / "dvd.img", false);
+    MakeUdf(dir / "tree", dir / "course.dat", true);
+    ASSERT_TRUE(RunProgram({"genisoimage", "-quiet", "-udf", "-J", "-o",
+                            (dir / "joliet.img").native(), (dir / "tree").native()}));
+    MakeIso(dir / "tree", dir / "plain.iso", {"-rockridge", "off", "-joliet", "off"});
+    const struct {
+        const char* file;
+        bool udfSignature;
+        const char* path; // of the notes in the index, for the images with UDF
+    } cases[] = {{"dvd.img", true, "Chapter 1/Lesson Notes.pdf"},
+                 {"course.dat", true, "Chapter 1/Lesson Notes.pdf"},
+                 {"joliet.img", true, "Chapter 1/Lesson Notes.pdf"},
+                 {"plain.iso", false, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(HasUdfSignature(dir / c.file), c.udfSignature);
+        if (!c.path)
+            continue;
+        const auto image = OpenImage(dir / c.file);
+        ASSERT_TRUE(image);
+        const auto id = image->Index().Find(c.path);
+        ASSERT_TRUE(id);
+        EXPECT_EQ(image->Index().PathOf(*id), c.path);
+        EXPECT_EQ(ImageFileBytes(*image, *id), "notes");
+    }
+    EXPECT_FALSE(HasUdfSignature(dir / "tree"));
+    EXPECT_FALSE(HasUdfSignature(dir / "missing"));
+}
+
+// Empty UDF file systems of the revisions that mkudffs writes into a file for a random-access
+// medium open as images (it writes 2.50 and later only with a virtual allocation table, which
+// pressed DVD and BD images do not have).
+TEST(UdfImages, OpensEveryRevision) {
+    const struct {
+        const char* media;
+        const char* revision;
+    } cases[] = {{"hd", "1.02"}, {"hd", "1.50"}, {"hd", "2.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.revision);
+        TempDir dir;
+        const fs::path img = dir / "empty.udf";
+        Write(img, "");
+        fs::resize_file(img, 8 << 20);
+        ASSERT_TRUE(
+            RunProgram({"mkudffs", std::string("--media-type=") + c.media, "--blocksize=2048",
+                        std::string("--udfrev=") + c.revision, img.native()}));
+        EXPECT_TRUE(HasUdfSignature(img));
+        const auto image = OpenImage(img);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Index().Size(), 1u);
+    }
+}
+
+// Bad UDF images: the same one sentence naming the image as bad ISO 9660 images get.
+TEST(UdfImages, BadImagesGiveOneClearError) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"truncated before its anchor", [](std::string& b) { b.resize(40 * 2048); }, "is damaged"},
+        {"truncated in a file's data",
+         [](std::string& b) { b.resize(b.find(std::string(4096, 'b')) + 100 * 1024); },
+         "lies past the end"},
+        {"a damaged file entry",
+         [](std::string& b) {
+             b[FileEntryAt(b, Le32(b, IdentifierOf(b, "big.bin") + 24)) + 4] ^= 0x5A;
+         },
+         "\"Data/big.bin\""},
+        {"a damaged file identifier",
+         [](std::string& b) { b[IdentifierOf(b, "big.bin") + 4] ^= 0x5A; },
+         "the folder \"Data\" cannot be read"},
+        {"a folder that holds its own parent",
+         [](std::string& b) {
+             const std::size_t inner = IdentifierOf(b, "Inner");
+             const std::size_t data = IdentifierOf(b, "Data");
+             b.replace(inner + 20, 16, b, data + 20, 16);
+             Resum(b, inner);
+         },
+         "form a loop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("tree/small.txt", "small");
+        dir.write("tree/Data/Inner/deep.txt", "deep");
+        dir.write("tree/Data/big.bin", std::string(200 * 1024, 'b'));
+        for (const bool pure : {true, false}) {
+            SCOPED_TRACE(pure ? "UDF alone" : "UDF beside ISO 9660");
+            const fs::path img = dir / "Course Disc.img";
+            MakeUdf(dir / "tree", img, pure);
+            std::string b = Bytes(img);
+            c.spoil(b);
+            Write(img, b);
+            std::string error;
+            EXPECT_FALSE(DiscImage::Open(img, error));
+            EXPECT_EQ(error.rfind("The disc image \"" + img.native() + "\" cannot be used: ", 0),
+                      0u)
+                << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
+} // namespace
