@@ -1,6 +1,8 @@
 // Copy speed against cp: (a) one 1 GiB file, (b) 10,000 files of 4 KiB, each copied into an
 // empty folder on the same file system, by the copy engine alone, by the whole copy operation
-// (progress window offscreen, copying thread), by /bin/cp, and by /bin/cp followed by sync. The
+// (progress window offscreen, copying thread), by the procedure the Save button runs once its
+// questions are answered (CopySelectedFiles on a shown window whose section lists the files, all
+// selected, with the disc's checks of every source), by /bin/cp, and by /bin/cp followed by sync. The
 // copy makes its data durable before it reports success, so cp + sync is the pair that does the
 // same work; plain cp is printed beside it. The sources are read once before the runs so that
 // every run reads them from the page cache; the file system is synced before each run so that
@@ -9,9 +11,16 @@
 //
 // Usage: bench_copy [--small] [folder]   (default folder: $TMPDIR or /tmp; --small runs (b) only)
 
+#include "actions/CopySelectedFiles.h"
+#include "config/AppState.h"
+#include "controls/CheckBoxControl.h"
+#include "controls/ImageControl.h"
 #include "copy/CopyEngine.h"
 #include "copy/qt/ShellCopy.h"
+#include "forms/frmMainForm.h"
+#include "startup/MainWindow.h"
 #include "system/MessageBoxService.h"
+#include "views/ButtonDispatch.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -22,6 +31,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -111,6 +122,37 @@ void RunOperation(const std::vector<fs::path>& files, const fs::path& dest) {
         Die("copy operation failed");
 }
 
+// The launcher's window on a disc whose one section is the folder of the files, opened, with
+// every file selected: the state in which the user presses Save.
+class SaveWindow {
+public:
+    explicit SaveWindow(const fs::path& folder) {
+        const fs::path disc = folder.parent_path();
+        std::ofstream(disc / "QV_Resources.ini")
+            << "[INIT]\r\nBook=Bench\r\nDefaultFolder=C:\\Bench\r\nISBNID=1\r\n"
+               "URL=www.x.com\r\nShow_Oka0=1\r\nOka0_Image=manual.gif\r\n"
+               "Oka0_Abbreviation=B\r\nOka0_Folder="
+            << folder.filename().native() << "\r\nOka0_Heading=B\r\nwelcome_text1=a\r\n"
+            << "welcome_text2=b\r\n";
+        form_ = CreateMainForm(state_, messages_,
+                               DiscPaths{disc.native() + "/", (disc / "QV_Resources.ini").native()});
+        form_->imgOka[0]->onMouseMove();
+        DispatchButtonClick(*form_);
+        form_->chkSelectAll->SetValue(true);
+        messages_.shown.clear(); // start-up's report of the pictures this disc does not have
+    }
+    void Save(const fs::path& dest) {
+        CopySelectedFiles(*form_, dest.native(), form_.get());
+        if (!messages_.shown.empty())
+            Die("Save failed: " + messages_.shown.front().text);
+    }
+
+private:
+    AppState state_;
+    ScriptedMessageBoxService messages_;
+    std::unique_ptr<frmMainForm> form_;
+};
+
 void RunCp(const std::vector<fs::path>& files, const fs::path& dest) {
     std::vector<std::string> args{"cp"};
     for (const fs::path& f : files)
@@ -149,11 +191,17 @@ struct Way {
 };
 
 void Measure(const char* title, const std::vector<fs::path>& files, const fs::path& work,
-             uint64_t bytes) {
+             uint64_t bytes, SaveWindow* window) {
     std::vector<Way> ways{{"engine alone", RunEngine, {}},
                           {"through the copy window", RunOperation, {}},
                           {"cp", RunCp, {}},
                           {"cp + sync", RunCpSync, {}}};
+    if (window)
+        ways.push_back({"Save (CopySelectedFiles)",
+                        [window](const std::vector<fs::path>&, const fs::path& dest) {
+                            window->Save(dest);
+                        },
+                        {}});
     constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
         // A different way goes first in each round, so none pays for starting cold every time.
@@ -221,9 +269,10 @@ int main(int argc, char** argv) {
     Warm(small);
     if (!smallOnly) {
         Warm({big});
-        Measure("(a) one file of 1 GiB", {big}, work, bigSize);
+        Measure("(a) one file of 1 GiB", {big}, work, bigSize, nullptr);
     }
-    Measure("(b) 10,000 files of 4 KiB", small, work, uint64_t{4096} * small.size());
+    SaveWindow window(work / "small");
+    Measure("(b) 10,000 files of 4 KiB", small, work, uint64_t{4096} * small.size(), &window);
 
     std::error_code ec;
     fs::remove_all(work, ec);

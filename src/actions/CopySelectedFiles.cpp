@@ -3,6 +3,7 @@
 #include "browse/DiscFiles.h"
 #include "copy/CopyEngine.h"
 #include "copy/qt/ShellCopy.h"
+#include "disc/DiscFileOpener.h"
 #include "forms/frmMainForm.h"
 
 std::string SelectedFilesList(const FileListControl& list) {
@@ -23,12 +24,16 @@ std::string SelectedFilesList(const FileListControl& list) {
 void CopySelectedFiles(frmMainForm& f, const std::string& destination, QWidget* owner) {
     std::string dest = destination;
     dest.append(2, '\0');
-    // Each source is checked right before it is opened: one that has become a symbolic link off
-    // the disc fails as a missing file, in the copy's error window, and is never read.
+    // A source that leads off the disc through a symbolic link fails as a missing file, in the
+    // copy's error window, and is never read. Files of a folder disc are opened relative to
+    // their folder, checked once; others are checked right before they are opened.
     CopyOperationHooks hooks;
-    hooks.sourceAllowed = [disc = DiscOf(f.state)](const std::string& source) {
-        return disc->StaysOnDisc(source);
-    };
+    if (auto opener = DiscOf(f.state)->NewFileOpener())
+        hooks.openFile = [opener](const std::string& source) { return opener->Open(source); };
+    else
+        hooks.sourceAllowed = [disc = DiscOf(f.state)](const std::string& source) {
+            return disc->StaysOnDisc(source);
+        };
     hooks.openSource = [disc = DiscOf(f.state)](const std::string& source, CopySourceData& data,
                                                 int& err) {
         return disc->OpenCopySource(source, data, err);

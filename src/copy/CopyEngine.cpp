@@ -60,13 +60,26 @@ mode_t NewFileMode(const fs::path& source, const struct stat& ss) {
 // Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
 const char kStartOver[] = "start over";
 
+// Opens a source of the file system for reading, through openFile when it is set; -1 with errno
+// set when it cannot.
+int OpenSourceFile(const std::function<int(const fs::path&)>& openFile, const fs::path& source) {
+    if (!openFile)
+        return open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openFile(source);
+    if (fd >= 0)
+        return fd;
+    errno = -fd;
+    return -1;
+}
+
 // One copy operation's state across its files.
 class Copier {
 public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
           sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
-          rng_(std::random_device{}()), unnamed_(options.unnamedTempFiles) {}
+          openFile_(options.openFile), rng_(std::random_device{}()),
+          unnamed_(options.unnamedTempFiles) {}
     ~Copier() {
         if (dir_ >= 0)
             (void)close(dir_); // opened for reading, or by its path only
@@ -99,6 +112,7 @@ private:
     size_t piece_;
     const std::function<bool(const fs::path&)>& sourceAllowed_;
     const std::function<bool(const fs::path&, CopySourceData&, int&)>& openSource_;
+    const std::function<int(const fs::path&)>& openFile_;
     std::mt19937_64 rng_;
     int dir_ = -1;
     bool unnamed_; // whether to try files without a name
@@ -232,8 +246,7 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         reason = std::strerror(err);
         return Outcome::NotCopied;
     }
-    FileDescriptor file(range ? -1
-                              : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor file(range ? -1 : OpenSourceFile(openFile_, source));
     struct stat ss {};
     if (!range) {
         if (file.get() < 0 || fstat(file.get(), &ss) != 0) {
@@ -345,7 +358,7 @@ Outcome Copier::CopyOne(const fs::path& source) {
             reason = std::strerror(EBADF);
         else if (!ranged && err != 0)
             reason = range.failure.empty() ? std::strerror(err) : range.failure.c_str();
-        else if (!ranged && sourceAllowed_ && !sourceAllowed_(source))
+        else if (!ranged && !openFile_ && sourceAllowed_ && !sourceAllowed_(source))
             reason = std::strerror(ENOENT);
         else
             o = TryCopy(source, ranged ? &range : nullptr, replaceAnswered, reason);
@@ -412,8 +425,12 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
                 continue;
         }
         struct stat st;
-        if ((!options.sourceAllowed || options.sourceAllowed(sources[i])) &&
-            stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (options.openFile) {
+            const FileDescriptor file(OpenSourceFile(options.openFile, sources[i]));
+            if (file.ok() && fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
+                sizes[i] = static_cast<uint64_t>(st.st_size);
+        } else if ((!options.sourceAllowed || options.sourceAllowed(sources[i])) &&
+                   stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
             sizes[i] = static_cast<uint64_t>(st.st_size);
         total += sizes[i];
     }

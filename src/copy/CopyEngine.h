@@ -91,6 +91,10 @@ struct CopyOptions {
     // window shows that reason). It is also asked once for every source before the first file,
     // for the sizes the progress shows; the descriptor it gives then is closed at once.
     std::function<bool(const std::filesystem::path&, CopySourceData&, int& err)> openSource;
+    // When set, opens a source of the file system for reading in place of opening it by its path
+    // (sourceAllowed is then not asked): a descriptor the engine owns, or minus an errno value,
+    // whose reason its error window shows (a refused source answers minus ENOENT).
+    std::function<int(const std::filesystem::path&)> openFile;
 };
 
 // Copies every source file into destFolder under its own name.

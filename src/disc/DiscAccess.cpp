@@ -2,6 +2,7 @@
 
 #include "copy/CopyEngine.h"
 #include "disc/DiscBounds.h"
+#include "disc/DiscFileOpener.h"
 #include "disc/ImageDisc.h"
 #include "image/DiscImage.h"
 #include "image/ImageCache.h"
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -24,8 +26,7 @@ public:
 
     bool List(const std::filesystem::path& folder, FolderEntries& entries,
               std::string& error) const override {
-        const DiscBounds disc = FindDiscBounds(appFolder_);
-        return ListFolder(folder, &disc, entries, error);
+        return ListFolder(folder, &Bounds(), entries, error);
     }
     bool Exists(const std::string& path) const override { return DirectoryEntryExists(path); }
     std::string Find(const std::string& path) const override {
@@ -39,7 +40,7 @@ public:
         return ReadRegularFile(path, maxBytes, bytes, error);
     }
     bool StaysOnDisc(const std::string& path) const override {
-        return PathStaysOnDisc(FindDiscBounds(appFolder_), path);
+        return PathStaysOnDisc(Bounds(), path);
     }
     std::optional<std::filesystem::path> RealPath(const std::string& path, bool /*withFolder*/,
                                                   std::string& /*error*/,
@@ -51,9 +52,20 @@ public:
         err = 0;
         return false;
     }
+    std::shared_ptr<DiscFileOpener> NewFileOpener() const override {
+        return std::make_shared<DiscFileOpener>(Bounds());
+    }
 
 private:
+    // The disc's bounds, worked out once: the mount table is read on first use only.
+    const DiscBounds& Bounds() const {
+        std::call_once(boundsOnce_, [this] { bounds_ = FindDiscBounds(appFolder_); });
+        return bounds_;
+    }
+
     std::string appFolder_;
+    mutable std::once_flag boundsOnce_;
+    mutable DiscBounds bounds_;
 };
 
 class ImageAccess : public DiscAccess {
@@ -142,6 +154,7 @@ public:
         }
         return OpenImageCopySource(*image_, *rel, cache_, data, err);
     }
+    std::shared_ptr<DiscFileOpener> NewFileOpener() const override { return nullptr; }
 
 private:
     // The path inside the image for a path below the image's own path; nullopt for any other.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class DiscFileOpener;
 class DiscImage;
 struct CopySourceData;
 struct ExtractProgress;
@@ -55,6 +56,10 @@ public:
     // image); false with err 0 for a file of the file system; false with an errno value in err
     // when the source cannot be read.
     virtual bool OpenCopySource(const std::string& path, CopySourceData& data, int& err) const = 0;
+    // For the copy of files of the file system: an opener that checks each folder against the
+    // disc's bounds once (DiscFileOpener), for one copy operation. Null for a disc image, whose
+    // files are all provided by OpenCopySource.
+    virtual std::shared_ptr<DiscFileOpener> NewFileOpener() const = 0;
 };
 
 // A folder of the file system as the disc; appFolder ends with '/'.

@@ -210,6 +210,8 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
         options.sourceAllowed = [&hooks](const fs::path& p) {
             return hooks.sourceAllowed(p.native());
         };
+    if (hooks.openFile)
+        options.openFile = [&hooks](const fs::path& p) { return hooks.openFile(p.native()); };
     if (hooks.openSource)
         options.openSource = [&hooks](const fs::path& p, CopySourceData& data, int& err) {
             return hooks.openSource(p.native(), data, err);

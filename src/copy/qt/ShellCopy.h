@@ -20,8 +20,8 @@ struct CopyOutcome {
     bool anyOperationsAborted = false;
 };
 
-// Ways in for the caller. The program passes only sourceAllowed and openSource; the rest serve
-// tests and benchmarks.
+// Ways in for the caller. The program passes only sourceAllowed, openSource and openFile; the rest
+// serve tests and benchmarks.
 struct CopyOperationHooks {
     // On the copying thread, before each source is opened: false makes it fail as a missing
     // file.
@@ -29,6 +29,9 @@ struct CopyOperationHooks {
     // On the copying thread, the source's bytes when it is not a file of the file system (a file
     // inside a disc image): see CopyOptions::openSource.
     std::function<bool(const std::string& source, CopySourceData&, int& err)> openSource;
+    // On the copying thread, opens a source of the file system for reading in place of opening it
+    // by its path: see CopyOptions::openFile.
+    std::function<int(const std::string& source)> openFile;
     // On the user-interface thread, once the progress window is shown.
     std::function<void(CopyProgressWindow&)> windowShown;
     // On the copying thread, after each piece of data written (bytes done of the current file).

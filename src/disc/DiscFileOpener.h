@@ -1,0 +1,29 @@
+#pragma once
+
+#include "disc/DiscBounds.h"
+#include "system/FileDescriptor.h"
+
+#include <string>
+
+// Opens the files of a folder disc for the copy. Each folder is checked against the disc's bounds
+// once and opened; its files are then opened relative to that descriptor without following a
+// link, so that nothing renamed or swapped for a link after the check can redirect a file, and a
+// Save of many files costs no more than the files themselves. A file that is itself a symbolic
+// link is followed only when it stays on the disc. Used by one thread at a time.
+class DiscFileOpener {
+public:
+    explicit DiscFileOpener(DiscBounds disc) : disc_(std::move(disc)) {}
+
+    // A descriptor open for reading on the file at path (an absolute path), or minus an errno
+    // value: -ENOENT when the way to it leads off the disc.
+    int Open(const std::string& path);
+
+private:
+    int OpenFolder(const std::string& folder);
+
+    DiscBounds disc_;
+    std::string folder_;
+    FileDescriptor dir_;
+    int dirError_ = 0;
+    bool haveFolder_ = false;
+};
