@@ -30,10 +30,12 @@ protected:
         Link("../Tools/ontool", "Files/ontool");
         Link(outside / "tool", "Files/tool");
         Link(outside / "tool", "Help.chm");
+        Link(outside.path(), "Away"); // a folder off the disc
         disc.WriteIni(IniWithSections({{0, "Files"}, {8, "Web"}},
                                       "helpname=Help.chm\nshow_custom_items=1\n"
                                       "[ITEM_1]\nname=Tool\nfile=files\\TOOL\n"
-                                      "[ITEM_2]\nname=Shared\nfile=Files\\common.txt\n"));
+                                      "[ITEM_2]\nname=Shared\nfile=Files\\common.txt\n"
+                                      "[ITEM_3]\nname=Away\nfile=Away\\tool\n"));
         disc.Folder("Web");
         fx.Start(disc);
         fx.Click(fx.form->imgOka[0]);
@@ -99,6 +101,12 @@ TEST_F(OpenDiscLinksTest, AProgramOffTheDiscNeverRuns) {
     fx.Click(fx.form->imgOka[8]);
     fx.form->lstCustomEntries->SetSelectedIndex(0);
     EXPECT_EQ(Run(OpenCustomEntry), std::vector<MessageBoxRequest>{NotFound("FILES\\TOOL")});
+    EXPECT_TRUE(Run(ShowHelp).empty());
+
+    // A custom entry and a help file in a folder that is a link off the disc are missing too.
+    fx.form->lstCustomEntries->SetSelectedIndex(2);
+    EXPECT_EQ(Run(OpenCustomEntry), std::vector<MessageBoxRequest>{NotFound("AWAY\\TOOL")});
+    fx.state.HelpFileName = "Away\\tool";
     EXPECT_TRUE(Run(ShowHelp).empty());
 
     Barrier();
