@@ -8,6 +8,10 @@ from .canvas import AMBER, COLUMN, COLUMN_EDGE, DEEP, HEADER, LEAF, TEAL, WHITE,
 from .fonts import SANS, SANS_B, SERIF_B
 from .glyphs import leaf_points
 
+# Where the bar under Open and Save begins: right of the file list (216..441) and left of the
+# Open button (528).
+FOOTER_RIGHT = 500
+
 
 def background():
     W, H = 640, 480
@@ -50,16 +54,21 @@ def background():
     cv.rect(212, 142, W, 436, WHITE)
     cv.polygon(leaf_points(585, 380, 110, 50, -35), (243, 248, 245))
     cv.line([(542, 411), (628, 349)], (236, 243, 239), 1.5)
-    # Bottom bar for the small buttons.
-    cv.rect(0, 436, W, H, DEEP)
-    cv.rect(0, 436, W, 437, (60, 130, 128))
+    # Bottom bars for the small buttons: one under Exit, Help and Home, one under Open and Save.
+    # Between them the content area runs down to the window's edge, so that the file list's
+    # bottom edge (at most y 447) and the select-all box (216..305, 440..457) stay on white.
+    cv.rect(212, 436, FOOTER_RIGHT, H, WHITE)
+    for x0, x1 in ((0, 212), (FOOTER_RIGHT, W)):
+        cv.rect(x0, 436, x1, H, DEEP)
+        cv.rect(x0, 436, x1, 437, (60, 130, 128))
 
     img = cv.done()
     draw_text(img, (52, 30), PUBLISHER, SERIF_B, 25, WHITE, anchor="lm")
     draw_text(img, (14, 76), "L A N T E R R A", SANS_B, 14, DEEP)
     draw_text(img, (14, 96), "Instructor Resources", SANS, 13, TEAL)
     draw_text(img, (14, 114), "for teaching and learning", SANS, 10, (110, 140, 135))
-    draw_text(img, (416, 456), "Lanterra Instructor Resources", SANS, 11, (170, 208, 202), anchor="mm")
+    draw_text(img, (FOOTER_RIGHT - 8, 468), "Lanterra Instructor Resources", SANS, 10, (120, 165, 158),
+              anchor="rm")
     return img
 
 

@@ -60,7 +60,8 @@ bool ValidateDestination(frmMainForm& f, frmSaveLoc& dialog, std::string path) {
         backToPath();
         return false;
     }
-    if (!DirectoryEntryExists(path)) {
+    // The destination is the user's: a folder whose name starts with "." counts as a folder.
+    if (!UserEntryExists(path)) {
         const MsgAnswer a =
             f.messages.Show({"Question", "Folder does not exist, do you want to create it?",
                              MsgIcon::Question, MsgButtons::YesNo});

@@ -2,6 +2,7 @@
 
 #include "disc/DiscAccess.h"
 
+#include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
 #include "disc/DirectoryListing.h"
 
@@ -51,6 +52,8 @@ FileListControl::FileListControl(QWidget* parent, const char* name, int left, in
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Click, Shift-click and Ctrl-click are the left button's; the others change nothing.
+    AcceptLeftButtonOnly(viewport());
     connect(
         selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this](const QItemSelection& s, const QItemSelection& d) { OnViewSelectionChanged(s, d); });

@@ -1,7 +1,10 @@
 #include "controls/ImageControl.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
 
 ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* name, int left,
                            int top, int width, int height)
@@ -12,6 +15,8 @@ ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* n
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tipTimer_.setSingleShot(true);
+    connect(&tipTimer_, &QTimer::timeout, this, [this] { AskToolTip(); });
 }
 
 bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) {
@@ -41,6 +46,8 @@ void ImageControl::mouseMoveEvent(QMouseEvent* e) {
     if (onMouseMove) {
         e->accept();
         onMouseMove();
+        restingAt_ = e->position().toPoint();
+        tipTimer_.start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this));
         return;
     }
     e->ignore();
@@ -54,4 +61,35 @@ void ImageControl::paintEvent(QPaintEvent* e) {
     if (focused && focused != this && focused->hasFocus() &&
         focused->parentWidget() == parentWidget() && focused->geometry() == geometry())
         DrawFocusMark(*this, rect());
+}
+
+void ImageControl::AskToolTip() {
+    QWidget* top = window();
+    if (!isVisible() || !top->isActiveWindow())
+        return;
+    // Uncovered, the toolkit's own request reaches this control.
+    QWidget* onTop = top->childAt(mapTo(top, restingAt_));
+    if (!onTop || onTop == this)
+        return;
+    QHelpEvent ask(QEvent::ToolTip, restingAt_, mapToGlobal(restingAt_));
+    QCoreApplication::sendEvent(this, &ask);
+}
+
+bool ImageControl::event(QEvent* e) {
+    if (e->type() == QEvent::Leave || e->type() == QEvent::Hide)
+        tipTimer_.stop();
+    if (e->type() != QEvent::ToolTip)
+        return ClickableLabel::event(e);
+    // The toolkit sends the tooltip request to the control the pointer last moved over; a
+    // control raised over it in that same move never got one.
+    const auto* help = static_cast<QHelpEvent*>(e);
+    QWidget* top = window();
+    const QPoint inTop = mapTo(top, help->pos());
+    QWidget* onTop = top->childAt(inTop);
+    if (!onTop || onTop == this || isAncestorOf(onTop))
+        return ClickableLabel::event(e);
+    QHelpEvent forwarded(QEvent::ToolTip, onTop->mapFrom(top, inTop), help->globalPos());
+    QCoreApplication::sendEvent(onTop, &forwarded);
+    e->setAccepted(forwarded.isAccepted());
+    return true;
 }

@@ -3,6 +3,8 @@
 #include "controls/ClickableLabel.h"
 #include "controls/PictureFile.h"
 
+#include <QPoint>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -43,9 +45,20 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // The tooltip is asked of the control that lies on top where the pointer rests: when
+    // another control has moved over this one since the pointer arrived (the hover overlay),
+    // the tooltip shown is that control's, not this one's. A control that covered this one in
+    // the handling of the pointer's move can cancel the toolkit's own request (its showing
+    // counts as the pointer leaving the control it replaced), so a move that is handled here
+    // asks for the tooltip itself once the pointer has rested, unless the pointer leaves first.
+    bool event(QEvent* e) override;
 
 private:
+    void AskToolTip();
+
     PictureBudget& budget_;
+    QTimer tipTimer_;
+    QPoint restingAt_;
     PictureHold hold_;
     std::string picturePath_;
     bool hasPicture_ = false;

@@ -1,5 +1,6 @@
 #include "controls/ListBoxControl.h"
 
+#include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@ ListBoxControl::ListBoxControl(QWidget* parent, const char* name, int left, int 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetPlace(left, top, width, height);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Only a left click chooses a row.
+    AcceptLeftButtonOnly(viewport());
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!fromCode_ && onClick && SelectedIndex() >= 0)
             onClick();

@@ -15,7 +15,7 @@ int CreateFolderPath(std::string& path) {
         if (level.empty() || level.back() == '/')
             continue; // "//" in the path names no new level
         // A level that cannot be tested counts as missing; the creation then decides.
-        if (DirectoryEntryExists(level))
+        if (UserEntryExists(level))
             continue;
         if (mkdir(level.c_str(), 0777) != 0)
             return 0;

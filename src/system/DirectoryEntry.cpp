@@ -19,3 +19,8 @@ bool DirectoryEntryExists(const std::filesystem::path& path) {
     struct stat st {};
     return stat(text.c_str(), &st) == 0;
 }
+
+bool UserEntryExists(const std::filesystem::path& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}

@@ -7,3 +7,8 @@
 // own name starts with "." counts as missing ("." and ".." themselves name folders and are
 // seen). Symbolic links are followed; a dangling one is missing.
 bool DirectoryEntryExists(const std::filesystem::path& path);
+
+// Whether anything exists at `path` in the user's own folders, where a folder whose name starts
+// with "." is as much a folder as any other: the test for a destination of the copy. A path
+// ending with "/" names a folder; symbolic links are followed; a dangling one is missing.
+bool UserEntryExists(const std::filesystem::path& path);

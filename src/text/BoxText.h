@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
-// A message box's text (UTF-8, lines separated by '\n') cut to fit a screen:
-// - a line longer than `maxLineChars` characters keeps its start and its end with "…" between
-//   them (the end of a path names the file);
-// - a line counts as one screen line for every `wrapChars` characters it has (the box wraps
-//   long lines); when the lines take more than `maxLines`, the first ones that fit are kept and
-//   a last line "… and N more" tells how many lines were left out.
+// How many rows of the box one line of text (UTF-8, no '\n') takes once the box has wrapped it.
+using RowCount = std::function<std::size_t(std::string_view line)>;
+
+// A message box's text (UTF-8, lines separated by '\n') shortened to fit `maxRows` rows of a
+// screen, for a text whose wrapped lines would take more:
+// - a line that takes more than half the rows (a long path) keeps its start and its end with
+//   "…" between them, as many characters as half the rows hold;
+// - when the lines still take more than maxRows, the first ones that fit are kept and a last
+//   line "… and N more" tells how many lines were left out.
 // A text that fits comes back unchanged.
-std::string FitTextToBox(std::string_view text, std::size_t maxLines, std::size_t maxLineChars,
-                         std::size_t wrapChars);
+std::string FitTextToBox(std::string_view text, std::size_t maxRows, const RowCount& rows);

@@ -31,6 +31,7 @@ protected:
         Link("../Tools/ontool", "Files/ontool");
         Link(outside / "tool", "Files/tool");
         Link(outside / "tool", "Help.chm");
+        Link(outside.path(), "Away"); // a folder off the disc
         // Entries that name a path: a file: URL or an absolute path, off the disc and on it.
         const std::string out = (outside / "tool").native();
         const std::string in = (disc.dir() / "Tools/ontool").native();
@@ -48,7 +49,7 @@ protected:
                                           in +
                                           "\n"
                                           "[ITEM_6]\nname=Path on disc\nfile=" +
-                                          in + "\n"));
+                                          in + "\n[ITEM_7]\nname=Away\nfile=Away\\tool\n"));
         disc.Folder("Web");
         fx.Start(disc);
         fx.Click(fx.form->imgOka[0]);
@@ -114,6 +115,12 @@ TEST_F(OpenDiscLinksTest, AProgramOffTheDiscNeverRuns) {
     fx.Click(fx.form->imgOka[8]);
     fx.form->lstCustomEntries->SetSelectedIndex(0);
     EXPECT_EQ(Run(OpenCustomEntry), std::vector<MessageBoxRequest>{NotFound("FILES\\TOOL")});
+    EXPECT_TRUE(Run(ShowHelp).empty());
+
+    // A custom entry and a help file in a folder that is a link off the disc are missing too.
+    fx.form->lstCustomEntries->SetSelectedIndex(6);
+    EXPECT_EQ(Run(OpenCustomEntry), std::vector<MessageBoxRequest>{NotFound("AWAY\\TOOL")});
+    fx.state.HelpFileName = "Away\\tool";
     EXPECT_TRUE(Run(ShowHelp).empty());
 
     Barrier();

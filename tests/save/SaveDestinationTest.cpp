@@ -274,6 +274,23 @@ TEST_F(SaveTest, AMissingFolderIsCreatedLevelByLevelAndCopiedInto) {
     EXPECT_FALSE(fs::exists(made / "b.txt"));
 }
 
+// A folder whose name starts with a dot is the folder it is: typed as the destination, or on
+// the way to one.
+TEST_F(SaveTest, DotFoldersAreFoldersOfTheDestination) {
+    const fs::path teaching = out.mkdir(".teaching");
+    Select({1});
+    Save([&](frmSaveLoc& d) { return TypeAndOk(d, teaching.native()); });
+    EXPECT_TRUE(fx.messages.shown.empty());
+    EXPECT_EQ(ReadFileBytes(teaching / "b.txt"), "B");
+
+    // Below it, only the missing level is asked for and created.
+    const fs::path below = teaching / "Biology";
+    fx.messages.answers = {MsgAnswer::Yes};
+    Save([&](frmSaveLoc& d) { return TypeAndOk(d, below.native()); });
+    EXPECT_EQ(fx.messages.shown, std::vector<MessageBoxRequest>{kCreateQuestion});
+    EXPECT_EQ(ReadFileBytes(below / "b.txt"), "B");
+}
+
 TEST_F(SaveTest, AFailedCopyPartSaysOperationFailedAndClosesTheDialog) {
     const fs::path there = out.mkdir("there");
     out.write("there/a.txt", "old a");

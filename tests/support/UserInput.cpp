@@ -24,13 +24,22 @@ void UserMove(QWidget* w, QPoint pos) {
 }
 
 void UserClick(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers) {
-    QPoint p;
-    QWindow* window = WindowOf(w, pos, p);
-    QTest::mouseClick(window, Qt::LeftButton, modifiers, p);
+    UserClickWith(Qt::LeftButton, w, pos, modifiers);
 }
 
 void UserDoubleClick(QWidget* w, QPoint pos) {
+    UserDoubleClickWith(Qt::LeftButton, w, pos);
+}
+
+void UserClickWith(Qt::MouseButton button, QWidget* w, QPoint pos,
+                   Qt::KeyboardModifiers modifiers) {
     QPoint p;
     QWindow* window = WindowOf(w, pos, p);
-    QTest::mouseDClick(window, Qt::LeftButton, {}, p);
+    QTest::mouseClick(window, button, modifiers, p);
+}
+
+void UserDoubleClickWith(Qt::MouseButton button, QWidget* w, QPoint pos) {
+    QPoint p;
+    QWindow* window = WindowOf(w, pos, p);
+    QTest::mouseDClick(window, button, {}, p);
 }

@@ -12,6 +12,10 @@ class QWidget;
 void UserMove(QWidget* w, QPoint pos);
 void UserClick(QWidget* w, QPoint pos, Qt::KeyboardModifiers modifiers = {});
 void UserDoubleClick(QWidget* w, QPoint pos);
+// The same with another button of the mouse.
+void UserClickWith(Qt::MouseButton button, QWidget* w, QPoint pos,
+                   Qt::KeyboardModifiers modifiers = {});
+void UserDoubleClickWith(Qt::MouseButton button, QWidget* w, QPoint pos);
 inline void UserClick(QWidget* w) {
     UserClick(w, QPoint(3, 3));
 }

@@ -20,11 +20,19 @@ TEST(CreateFolderPath, CreatesTheMissingLevelsAndGivesThePathItsSeparator) {
     std::string withSlash = (tmp / "A/B/C/").native();
     EXPECT_EQ(CreateFolderPath(withSlash), 0);
     EXPECT_EQ(withSlash, (tmp / "A/B/C/").native());
+
+    // A folder whose name starts with a dot is a folder like any other: the levels below it
+    // are created, and it is left as it is.
+    tmp.mkdir(".teaching");
+    std::string below = (tmp / ".teaching/Biology/Chapter 01").native();
+    EXPECT_NE(CreateFolderPath(below), 0);
+    EXPECT_TRUE(fs::is_directory(tmp / ".teaching/Biology/Chapter 01"));
+    std::string dotOnly = (tmp / ".teaching").native();
+    EXPECT_EQ(CreateFolderPath(dotOnly), 0);
 }
 
 TEST(CreateFolderPath, StopsAtTheFirstFailureAndKeepsWhatItCreated) {
     TempDir tmp;
-    tmp.mkdir(".hidden");
     tmp.write("file", "x");
     const std::string tooLong(300, 'n');
     struct Case {
@@ -33,7 +41,6 @@ TEST(CreateFolderPath, StopsAtTheFirstFailureAndKeepsWhatItCreated) {
         fs::path kept; // created before the failure (empty: none)
     };
     const Case cases[] = {
-        {"through a hidden folder", (tmp / ".hidden/sub").native(), {}},
         {"through a file", (tmp / "file/sub").native(), {}},
         {"a name too long", (tmp / "made" / tooLong / "deeper").native(), tmp / "made"},
     };
@@ -46,5 +53,4 @@ TEST(CreateFolderPath, StopsAtTheFirstFailureAndKeepsWhatItCreated) {
             EXPECT_TRUE(fs::is_directory(c.kept));
         }
     }
-    EXPECT_FALSE(fs::exists(tmp / ".hidden/sub"));
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +222,121 @@ TEST_F(ClicksTest, TheCustomListAlwaysKeepsOneRowSelected) {
     QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->SelectedIndex(), 2);
+}
+
+// The tooltip on the screen once the pointer has rested: the expected one as soon as it shows,
+// else whatever shows within the time ("" for none).
+QString TooltipShown(const QString& expected, int timeoutMs = 3000) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (QToolTip::isVisible() && QToolTip::text() == expected)
+            break;
+        QTest::qWait(20);
+    }
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(ClicksTest, TheTooltipShownOverExitHelpAndHomeIsTheOverlaysWhateverThePath) {
+    disc.File("A/x.txt");
+    Start(IniWithSections({{0, "A"}}));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    struct Path {
+        const char* what;
+        QWidget* from; // where the pointer starts; it then reaches the button in one move
+        ImageControl* to;
+        const char* tooltip;
+    };
+    const Path paths[] = {
+        {"bare area onto Exit", f, f->imgExitApp, " Exit "},
+        {"bare area onto Help", f, f->imgHelp, " Help "},
+        {"bare area onto Home", f, f->imgHome, " Home "},
+        {"the overlay over Help onto Exit", f->imgHelp, f->imgExitApp, " Exit "},
+        {"the overlay over Exit onto Help", f->imgExitApp, f->imgHelp, " Help "},
+        {"the overlay over a section button onto Home", f->imgOka[0], f->imgHome, " Home "},
+        {"the web link onto Help", f->lblWeblink, f->imgHelp, " Help "},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.what);
+        QToolTip::hideText();
+        const QPoint start = p.from == f ? QPoint(630, 300) : QPoint(5, 5);
+        UserMove(p.from, start);
+        UserMove(p.to, QPoint(p.to->width() / 2, p.to->height() / 2));
+        ASSERT_EQ(f->imgButton->geometry(), p.to->geometry());
+        EXPECT_EQ(TooltipShown(QString::fromLatin1(p.tooltip)).toStdString(), p.tooltip);
+    }
+    // A section button's overlay has no tooltip, and the button none of its own.
+    QToolTip::hideText();
+    UserMove(f, QPoint(630, 300));
+    UserMove(f->imgOka[0], QPoint(5, 5));
+    EXPECT_EQ(TooltipShown(QString(), 1500).toStdString(), "");
+    QToolTip::hideText();
+}
+
+TEST_F(ClicksTest, RightAndMiddleClicksSelectAndRunNothing) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        disc.File(std::string("F/") + name);
+    Start(IniWithSections({{0, "F"}, {8, "Web"}},
+                          "show_custom_items=1\n[ITEM_1]\nname=One\nfile=one.txt\n"
+                          "[ITEM_2]\nname=Two\nfile=setup.exe\nbutton=install\n"));
+    // On the home view: the logo and the links.
+    for (ClickableLabel* control :
+         std::initializer_list<ClickableLabel*>{f->imgQVLogo, f->lblWeblink, f->lblIntroTextURL}) {
+        int* clicks = Count(control->onClick);
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            UserClickWith(button, control, QPoint(5, 5));
+            UserDoubleClickWith(button, control, QPoint(5, 5));
+        }
+        EXPECT_EQ(*clicks, 0) << control->objectName().toStdString();
+    }
+
+    // The file list with all three files selected.
+    ClickButton(f->imgOka[0]);
+    FileListControl* files = f->flbFileList;
+    ClickRow(files, 2, Qt::ShiftModifier);
+    ASSERT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+    int* fileClicks = Count(files->onClick);
+    int* opens = Count(files->onDoubleClick);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        for (Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+              Qt::KeyboardModifiers(Qt::ShiftModifier)})
+            UserClickWith(button, files->viewport(), RowCenter(files, 1), mods);
+        UserDoubleClickWith(button, files->viewport(), RowCenter(files, 0));
+    }
+    EXPECT_EQ(*fileClicks, 0);
+    EXPECT_EQ(*opens, 0);
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+
+    // The overlay over Home: no way home but the left button.
+    UserMove(f->imgHome, QPoint(5, 5));
+    int* dispatches = Count(f->imgButton->onClick);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        UserClickWith(button, f->imgButton, QPoint(5, 5));
+        UserDoubleClickWith(button, f->imgButton, QPoint(5, 5));
+    }
+    EXPECT_EQ(*dispatches, 0);
+    EXPECT_FALSE(fx.state.AtHome);
+
+    // The custom list: the first entry stays chosen, with its Open picture.
+    ClickButton(f->imgOka[8]);
+    ListBoxControl* entries = f->lstCustomEntries;
+    ASSERT_EQ(entries->SelectedIndex(), 0);
+    const std::string picture = f->imgOpenInstall->PicturePath();
+    int* entryClicks = Count(entries->onClick);
+    int* entryOpens = Count(entries->onDoubleClick);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        UserClickWith(button, entries->viewport(), RowCenter(entries, 1));
+        UserDoubleClickWith(button, entries->viewport(), RowCenter(entries, 1));
+    }
+    EXPECT_EQ(*entryClicks, 0);
+    EXPECT_EQ(*entryOpens, 0);
+    EXPECT_EQ(entries->SelectedIndex(), 0);
+    EXPECT_EQ(entries->selectedItems().size(), 1);
+    EXPECT_EQ(f->imgOpenInstall->PicturePath(), picture);
+    // The left button still chooses.
+    ClickRow(entries, 1);
+    EXPECT_EQ(*entryClicks, 1);
+    EXPECT_NE(f->imgOpenInstall->PicturePath(), picture);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "controls/Geometry.h"
 #include "support/TestDisc.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,12 @@ protected:
         Link("hop", "Flat/chain.pdf");                       // leaves at the second level
         Link(outside / "secret", "Flat/hop");
         Link("../Shared/common.pdf", "Flat/common.pdf");
-        disc.WriteIni(IniWithSections({{0, "Sec"}, {1, "Flat"}}));
+        // Section folders that are links themselves: one to a folder of the disc, one off it.
+        outside.write("Away/Chapter 1/away.pdf", "away");
+        outside.write("Away/loose.pdf", "loose");
+        Link("Shared", "OnDisc");
+        Link(outside / "Away", "Outside");
+        disc.WriteIni(IniWithSections({{0, "Sec"}, {1, "Flat"}, {2, "OnDisc"}, {3, "Outside"}}));
         fx.Start(disc);
     }
     void Link(const fs::path& target, const std::string& at) {
@@ -78,6 +84,34 @@ TEST_F(DiscLinksTest, ASectionOfFilesListsOnlyLinksThatStayOnTheDisc) {
     fx.Click(fx.form->imgOka[1]);
     EXPECT_EQ(Files(), (std::vector<std::string>{"common.pdf", "plain.pdf"}));
     EXPECT_EQ(fx.form->flbFileList->SelectedCount(), 1);
+}
+
+TEST_F(DiscLinksTest, ASectionFolderLinkedOffTheDiscIsAMissingFolder) {
+    frmMainForm& f = *fx.form;
+    // Through a link that stays on the disc, the section shows what the link leads to.
+    fx.Click(f.imgOka[2]);
+    EXPECT_EQ(Texts(f.cmbChapterSelect), std::vector<std::string>{"Deep"});
+    EXPECT_EQ(Files(), std::vector<std::string>{"deeper.pdf"});
+
+    // Through a link off the disc: neither chapters nor files, the missing folder's warning.
+    fx.messages.shown.clear();
+    fx.Click(f.imgOka[3]);
+    const MessageBoxRequest missing{"Warning",
+                                    "The folder \"" + fx.state.AppFolder +
+                                        "Outside\" cannot be opened (No such file or directory).",
+                                    MsgIcon::Exclamation, MsgButtons::Ok};
+    EXPECT_EQ(fx.messages.shown, std::vector<MessageBoxRequest>{missing});
+    EXPECT_FALSE(Shown(f.cmbChapterSelect));
+    EXPECT_EQ(f.flbFileList->Count(), 0);
+    EXPECT_FALSE(f.chkSelectAll->isEnabled());
+
+    // Save has nothing to copy: the note, and no dialog that could create a folder.
+    fx.messages.shown.clear();
+    fx.Click(f.imgSave);
+    EXPECT_EQ(fx.modals.shownCount, 0);
+    const MessageBoxRequest note{"Note", "Please select a file first, then click the Save button",
+                                 MsgIcon::Information, MsgButtons::Ok};
+    EXPECT_EQ(fx.messages.shown, std::vector<MessageBoxRequest>{note});
 }
 
 } // namespace
