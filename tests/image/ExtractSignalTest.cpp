@@ -2,7 +2,7 @@
 // cancelled, the program ends through its event loop with 128 plus the signal, nothing is
 // started and nothing of the file is left in the cache.
 
-#include "ImageFixture.h"
+#include "support/ImageFixture.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 // UDF images: DVD images whose long names live only in UDF, and images that are UDF alone.
-#include "ImageFixture.h"
+#include "support/ImageFixture.h"
 
 #include "disc/ImageDisc.h"
 #include "image/UdfReader.h"
