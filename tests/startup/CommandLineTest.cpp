@@ -46,8 +46,9 @@ TEST(CommandLine, OptionsAndTheDiscArgument) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const CommandLine got = ParseCommandLine(c.args);
         EXPECT_EQ(got.mode, c.mode);
-        if (c.mode == Mode::Run)
+        if (c.mode == Mode::Run) {
             EXPECT_EQ(got.disc, c.disc);
+        }
         EXPECT_EQ(got.error, c.error);
     }
 }
