@@ -2,8 +2,8 @@
 // empty folder on the same file system, by the copy engine alone, by the whole copy operation
 // (progress window offscreen, copying thread), by the procedure the Save button runs once its
 // questions are answered (CopySelectedFiles on a shown window whose section lists the files, all
-// selected, with the disc's checks of every source), by /bin/cp, and by /bin/cp followed by sync. The
-// copy makes its data durable before it reports success, so cp + sync is the pair that does the
+// selected, with the disc's checks of every source), by /bin/cp, and by /bin/cp followed by sync.
+// The copy makes its data durable before it reports success, so cp + sync is the pair that does the
 // same work; plain cp is printed beside it. The sources are read once before the runs so that
 // every run reads them from the page cache; the file system is synced before each run so that
 // no run pays for the write-back of the one before. Each way runs five times, interleaved in
@@ -11,6 +11,7 @@
 //
 // Usage: bench_copy [--small] [folder]   (default folder: $TMPDIR or /tmp; --small runs (b) only)
 
+#include "Stats.h"
 #include "actions/CopySelectedFiles.h"
 #include "config/AppState.h"
 #include "controls/CheckBoxControl.h"
@@ -32,8 +33,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -134,8 +135,9 @@ public:
                "Oka0_Abbreviation=B\r\nOka0_Folder="
             << folder.filename().native() << "\r\nOka0_Heading=B\r\nwelcome_text1=a\r\n"
             << "welcome_text2=b\r\n";
-        form_ = CreateMainForm(state_, messages_,
-                               DiscPaths{disc.native() + "/", (disc / "QV_Resources.ini").native()});
+        form_ =
+            CreateMainForm(state_, messages_,
+                           DiscPaths{disc.native() + "/", (disc / "QV_Resources.ini").native()});
         form_->imgOka[0]->onMouseMove();
         DispatchButtonClick(*form_);
         form_->chkSelectAll->SetValue(true);
@@ -179,11 +181,6 @@ void RunCpSync(const std::vector<fs::path>& files, const fs::path& dest) {
     sync();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Way {
     const char* name;
     std::function<void(const std::vector<fs::path>&, const fs::path&)> run;
@@ -197,11 +194,10 @@ void Measure(const char* title, const std::vector<fs::path>& files, const fs::pa
                           {"cp", RunCp, {}},
                           {"cp + sync", RunCpSync, {}}};
     if (window)
-        ways.push_back({"Save (CopySelectedFiles)",
-                        [window](const std::vector<fs::path>&, const fs::path& dest) {
-                            window->Save(dest);
-                        },
-                        {}});
+        ways.push_back(
+            {"Save (CopySelectedFiles)",
+             [window](const std::vector<fs::path>&, const fs::path& dest) { window->Save(dest); },
+             {}});
     constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
         // A different way goes first in each round, so none pays for starting cold every time.
@@ -225,8 +221,10 @@ void Measure(const char* title, const std::vector<fs::path>& files, const fs::pa
                 title, files.size(), static_cast<double>(bytes) / (1 << 20), kRounds);
     for (const Way& w : ways) {
         const double s = Median(w.seconds);
-        std::printf("  %-30s %8.3f s  %8.1f MiB/s  vs cp %.2fx  vs cp + sync %.2fx\n", w.name, s,
-                    static_cast<double>(bytes) / (1 << 20) / s, cp / s, cpSync / s);
+        std::printf("  %-30s %8.3f s  %8.1f MiB/s  vs cp %.2fx  vs cp + sync %.2fx, per round "
+                    "%s\n",
+                    w.name, s, static_cast<double>(bytes) / (1 << 20) / s, cp / s, cpSync / s,
+                    RatioWithSpread(ways[3].seconds, w.seconds).c_str());
     }
     std::fflush(stdout);
 }

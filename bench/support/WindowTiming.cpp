@@ -13,12 +13,6 @@ double Seconds(BenchClock::time_point a, BenchClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 namespace {
 
 // Notes when a widget has been painted.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Stats.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -10,9 +12,6 @@ class frmMainForm;
 using BenchClock = std::chrono::steady_clock;
 
 double Seconds(BenchClock::time_point a, BenchClock::time_point b);
-
-// The middle value (the mean of the two middle ones for an even count).
-double Median(std::vector<double> v);
 
 // Points at the window's first section button, clicks it and lets the window work until the
 // file list has been painted. The window must be shown.
