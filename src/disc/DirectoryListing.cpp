@@ -18,6 +18,28 @@ unsigned char Fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
+// Compares n bytes of a and b with ASCII letters in lower case, as memcmp would compare lower-case
+// copies. Equal stretches are skipped eight bytes at a time: equal bytes fold equal.
+int FoldedCompare(const char* a, const char* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            break;
+    }
+    for (; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 enum class Kind { Skip, File, Folder };
 
 Kind KindOfMode(mode_t mode) {
@@ -54,48 +76,42 @@ Kind KindOf(int dirFd, const std::filesystem::path& folder, const dirent* e,
     return kind;
 }
 
+// The most set aside for a folder's names before they are read.
+constexpr size_t kMaxReserve = size_t{64} << 20;
+
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
 } // namespace
 
+void NameList::Reserve(size_t bytes, size_t names) {
+    bytes_.reserve(std::min<size_t>(bytes, UINT32_MAX));
+    places_.reserve(std::min<size_t>(names, UINT32_MAX));
+}
+
 bool NameList::Add(std::string_view name) {
     const size_t length = name.size();
-    if (length > 255 || bytes_.size() + 1 + 2 * length > UINT32_MAX)
+    if (length > 255 || bytes_.size() + 1 + length > UINT32_MAX)
         return false;
     places_.push_back(static_cast<uint32_t>(bytes_.size()));
     bytes_.push_back(static_cast<char>(length));
     bytes_.append(name.data(), length);
-    for (size_t i = 0; i < length; ++i)
-        bytes_.push_back(static_cast<char>(Fold(static_cast<unsigned char>(name[i]))));
     return true;
 }
 
 void NameList::Sort() {
     const char* bytes = bytes_.data();
-    // NameLess on the lower-case copies: they decide first, then the length, then the bytes.
     std::sort(places_.begin(), places_.end(), [bytes](uint32_t a, uint32_t b) {
-        const size_t la = static_cast<unsigned char>(bytes[a]);
-        const size_t lb = static_cast<unsigned char>(bytes[b]);
-        const char* na = bytes + a + 1;
-        const char* nb = bytes + b + 1;
-        if (const int c = std::memcmp(na + la, nb + lb, std::min(la, lb)))
-            return c < 0;
-        if (la != lb)
-            return la < lb;
-        return std::memcmp(na, nb, la) < 0;
+        return NameLess({bytes + a + 1, static_cast<unsigned char>(bytes[a])},
+                        {bytes + b + 1, static_cast<unsigned char>(bytes[b])});
     });
 }
 
 bool NameLess(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y;
-    }
+    if (const int c = FoldedCompare(a.data(), b.data(), n))
+        return c < 0;
     if (a.size() != b.size())
         return a.size() < b.size();
     return a < b;
@@ -109,6 +125,13 @@ bool ListFolder(const std::filesystem::path& folder, const DiscBounds* disc, Fol
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
+    }
+    // The folder's own size bounds the bytes of its names on the usual file systems; room set
+    // aside and never used costs no memory, and the names are not moved while they are read.
+    struct stat folderStat;
+    if (fstat(fd, &folderStat) == 0 && folderStat.st_size > 0) {
+        const size_t bound = std::min<size_t>(static_cast<size_t>(folderStat.st_size), kMaxReserve);
+        entries.files.Reserve(bound, bound / 12);
     }
     std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
     if (!dir) {

@@ -11,8 +11,8 @@ struct DiscBounds;
 // The two kinds of entries the lists show.
 enum class EntryKind { Files, Folders };
 
-// Names kept in one block of bytes, a few bytes a name beyond the names themselves, so that a
-// folder of 100,000 files is listed without 100,000 allocations.
+// Names kept in one block of bytes, one byte a name beyond the name itself and four for its
+// place, so that a folder of 100,000 files is listed without 100,000 allocations.
 class NameList {
 public:
     size_t size() const { return places_.size(); }
@@ -21,6 +21,9 @@ public:
         const uint32_t at = places_[i];
         return {bytes_.data() + at + 1, static_cast<unsigned char>(bytes_[at])};
     }
+    // Makes room for about `names` names of `bytes` bytes in all, so that the block is not moved
+    // while a folder is read. Room never written costs no memory.
+    void Reserve(size_t bytes, size_t names);
     // Adds a name. Returns false, adding nothing, for a name longer than a folder entry's name
     // can be (255 bytes) or when the block is full (4 GiB).
     bool Add(std::string_view name);
@@ -28,8 +31,7 @@ public:
     void Sort();
 
 private:
-    // For each name: its length, its bytes, then the same bytes with ASCII letters in lower
-    // case, which the sort compares with memcmp.
+    // For each name: its length, then its bytes.
     std::string bytes_;
     std::vector<uint32_t> places_;
 };

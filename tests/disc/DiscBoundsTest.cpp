@@ -139,38 +139,32 @@ TEST(FolderListing, OneReadGivesFilesAndFoldersInNameOrder) {
     // The listing's order is NameLess's, for names that differ in case, length and bytes above
     // ASCII.
     TempDir tricky;
-    std::vector<std::string> names = {"a",
-                                      "A",
-                                      "a.",
-                                      "ab",
-                                      "aB",
-                                      "Ab",
-                                      "AB",
-                                      "_",
-                                      "[",
-                                      "`",
-                                      "{",
-                                      "@",
-                                      "a b",
-                                      "a\x7f",
-                                      "aa",
-                                      "a\xC3\xA9",
-                                      "a\xFF",
-                                      "Z",
-                                      "z",
-                                      "zZ",
-                                      "Zz",
-                                      "1",
-                                      "10",
-                                      "9",
-                                      "~",
-                                      "\xC3\x89t\xC3\xA9",
-                                      "\xC3\xA9t\xC3\xA9"};
+    std::vector<std::string> names = {
+        "a", "A", "a.", "ab", "aB", "Ab", "AB", "_", "[", "`", "{", "@", "a b", "a\x7f", "aa",
+        "a\xC3\xA9", "a\xFF", "Z", "z", "zZ", "Zz", "1", "10", "9", "~", "\xC3\x89t\xC3\xA9",
+        "\xC3\xA9t\xC3\xA9",
+        // Longer names, which differ only past their first eight
+        // bytes, in case or in length.
+        "Lecture notes part 10.pdf", "lecture NOTES part 9.pdf", "LECTURE NOTES PART 1.pdf",
+        "lecture notes part 1.pdf", "Lecture notes part 1.pdfx", "lecture notes part 1",
+        "abcdefghIJKLMNOPq", "ABCDEFGHijklmnop", "abcdefgh", "abcdefgh_", "abcdefgH_"};
     for (const std::string& n : names)
         tricky.write(n, "");
     ASSERT_TRUE(ListFolder(tricky.path(), nullptr, entries, error)) << error;
     std::sort(names.begin(), names.end(), NameLess);
     EXPECT_EQ(Names(entries.files), names);
+    // The same order from plain lower-case copies: compared as bytes, ties broken by the names.
+    auto lower = [](std::string n) {
+        for (char& c : n)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return n;
+    };
+    std::vector<std::string> byCopies = names;
+    std::sort(byCopies.begin(), byCopies.end(), [&](const std::string& a, const std::string& b) {
+        return std::pair(lower(a), a) < std::pair(lower(b), b);
+    });
+    EXPECT_EQ(byCopies, names);
 
     EXPECT_FALSE(ListFolder(dir / "missing", nullptr, entries, error));
     EXPECT_EQ(error, "No such file or directory");
