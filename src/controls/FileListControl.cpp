@@ -110,6 +110,7 @@ void FileListControl::Fill(const std::function<void()>& read) {
     syncing_ = false;
     UpdateScrollRange();
     verticalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 int FileListControl::SingleSelectedIndex() const {
@@ -309,6 +310,12 @@ void FileListControl::UpdateScrollRange() {
 void FileListControl::updateGeometries() {
     UpdateScrollRange();
     QAbstractItemView::updateGeometries();
+}
+
+// Nothing to lay out: the scroll range follows the count of rows. The rows are repainted by
+// whoever changes them, so that a new folder is painted once.
+void FileListControl::doItemsLayout() {
+    updateGeometries();
 }
 
 void FileListControl::scrollContentsBy(int, int dy) {
