@@ -129,12 +129,14 @@ void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal
         reference.push_back(TimeReaddirSort(disc / "Big", files));
         open.push_back(TimeOpenSection(disc, files));
     }
-    const double o = Median(open), l = Median(reference);
-    std::printf("\nOpening a section of %d files, shown until painted (median of %d)\n", files,
-                rounds);
-    std::printf("  open section:   %8.3f ms\n", o * 1e3);
-    std::printf("  readdir + sort: %8.3f ms   (same folder, same names, same sort)\n", l * 1e3);
-    std::printf("  ratio:          %8.2f   (goal: at most %.1f)\n", o / l, goal);
+    std::printf("\nOpening a section of %d files, shown until painted (%d interleaved rounds)\n",
+                files, rounds);
+    std::printf("  open section:   %8.3f ms   (%s ms)\n", Median(open) * 1e3,
+                Spread(open, 1e3, 3).c_str());
+    std::printf("  readdir + sort: %8.3f ms   (%s ms; same folder, same names, same sort)\n",
+                Median(reference) * 1e3, Spread(reference, 1e3, 3).c_str());
+    std::printf("  ratio:          %s   (goal: at most %.1f)\n",
+                RatioWithSpread(open, reference).c_str(), goal);
 }
 
 // Child modes: each starts Qt, shows its window, and exits once the first frame is painted.
@@ -240,7 +242,7 @@ int main(int argc, char** argv) {
         std::printf("  100,000 files:  %8.3f ms\n", b * 1e3);
         std::printf("  ratio 100k/10k: %8.2f   (linear is 10)\n", b / a);
 
-        CompareOpenSection(disc10k, 10000, 9, 1.5);
+        CompareOpenSection(disc10k, 10000, 9, 1.3);
         CompareOpenSection(disc100k, 100000, 7, 1.3);
     }
 
@@ -257,10 +259,15 @@ int main(int argc, char** argv) {
                 mi * 1e3);
     std::printf("  ratio:               %8.2f   (aim: at most 1.5)\n", la / mi);
 
-    std::string kb;
-    RunChild(argv[0], {"--child-memory", disc100k.string()}, &kb);
-    std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB   (goal: under 40)\n",
-                std::atof(kb.c_str()) / 1024.0);
+    std::vector<double> peak;
+    for (int r = 0; r < 3; ++r) {
+        std::string kb;
+        RunChild(argv[0], {"--child-memory", disc100k.string()}, &kb);
+        peak.push_back(std::atof(kb.c_str()) / 1024.0);
+    }
+    std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB (%s over 3 processes)"
+                "   (goal: under 36)\n",
+                Median(peak), Spread(peak, 1.0, 1).c_str());
 
     std::error_code ec;
     fs::remove_all(root, ec);

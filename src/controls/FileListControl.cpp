@@ -2,14 +2,20 @@
 
 #include "disc/DiscAccess.h"
 
+#include "controls/FileListControlAccessible.h"
 #include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
 #include "disc/DirectoryListing.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
+#include <QHoverEvent>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 
 // The rows of the file list, decoded for display only when the view asks for them.
 class FileListModel : public QAbstractListModel {
@@ -41,16 +47,19 @@ private:
 
 FileListControl::FileListControl(QWidget* parent, const char* name, int left, int top, int width,
                                  int height)
-    : QListView(parent), model_(std::make_unique<FileListModel>(names_)), designedHeight_(height) {
+    : QAbstractItemView(parent), model_(std::make_unique<FileListModel>(names_)),
+      designedHeight_(height) {
+    InstallFileListAccessibility();
     setObjectName(QString::fromLatin1(name));
     setItemDelegate(new WholeRowDelegate(this));
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowHeight_ = ListRowHeight(*this);
     setGeometry(left, top, width, WholeRowsHeight(*this, height));
     setModel(model_.get());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Click, Shift-click and Ctrl-click are the left button's; the others change nothing.
     AcceptLeftButtonOnly(viewport());
@@ -85,7 +94,7 @@ void FileListControl::SetFiles(const std::filesystem::path& folder, NameList nam
     Fill([&] { names_ = std::move(names); });
 }
 
-// Replaces every row in one model reset; the view lays out rows of one uniform size.
+// Replaces every row in one model reset; the list shows the new rows from the top.
 void FileListControl::Fill(const std::function<void()>& read) {
     syncing_ = true;
     model_->Reset([&] {
@@ -95,8 +104,13 @@ void FileListControl::Fill(const std::function<void()>& read) {
         selectedIndexSum_ = 0;
         selectedMarked_ = 0;
         Remark();
+        ++generation_;
+        hoverRow_ = -1;
     });
     syncing_ = false;
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 int FileListControl::SingleSelectedIndex() const {
@@ -201,7 +215,7 @@ void FileListControl::mousePressEvent(QMouseEvent* e) {
     }
     if (e->button() == Qt::LeftButton)
         press_ = Press::OnFile;
-    QListView::mousePressEvent(e);
+    QAbstractItemView::mousePressEvent(e);
 }
 
 void FileListControl::mouseMoveEvent(QMouseEvent* e) {
@@ -209,12 +223,12 @@ void FileListControl::mouseMoveEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    QListView::mouseMoveEvent(e);
+    QAbstractItemView::mouseMoveEvent(e);
 }
 
 void FileListControl::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) {
-        QListView::mouseReleaseEvent(e);
+        QAbstractItemView::mouseReleaseEvent(e);
         return;
     }
     if (press_ == Press::Ignored) {
@@ -222,7 +236,7 @@ void FileListControl::mouseReleaseEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    QListView::mouseReleaseEvent(e);
+    QAbstractItemView::mouseReleaseEvent(e);
     // A click that left the selection as it was still counts as the user's click.
     const bool owed = press_ == Press::OnFile;
     press_ = Press::None;
@@ -240,7 +254,7 @@ void FileListControl::mouseDoubleClickEvent(QMouseEvent* e) {
     }
     if (e->button() == Qt::LeftButton)
         press_ = Press::None;
-    QListView::mouseDoubleClickEvent(e);
+    QAbstractItemView::mouseDoubleClickEvent(e);
 }
 
 void FileListControl::SetHeight(int height) {
@@ -250,9 +264,13 @@ void FileListControl::SetHeight(int height) {
 
 // Rows follow the font: a new font gives the list a new height of whole rows.
 void FileListControl::changeEvent(QEvent* e) {
-    QListView::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
+    QAbstractItemView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        rowHeight_ = ListRowHeight(*this);
         SetHeight(designedHeight_);
+        updateGeometries();
+        viewport()->update();
+    }
 }
 
 void FileListControl::keyPressEvent(QKeyEvent* e) {
@@ -266,5 +284,254 @@ void FileListControl::keyPressEvent(QKeyEvent* e) {
             onDoubleClick();
         return;
     }
-    QListView::keyPressEvent(e);
+    QAbstractItemView::keyPressEvent(e);
+}
+
+// The view. Row i lies at i * RowHeight() in the list's contents; the vertical scroll bar counts
+// rows, so the top of the viewport is always the top of a row.
+
+int FileListControl::VisibleRows() const {
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+int FileListControl::verticalOffset() const {
+    return verticalScrollBar()->value() * RowHeight();
+}
+
+void FileListControl::UpdateScrollRange() {
+    const int visible = VisibleRows();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setSingleStep(1);
+    bar->setPageStep(visible);
+    bar->setRange(0, std::max(0, Count() - visible));
+    horizontalScrollBar()->setRange(0, 0);
+}
+
+void FileListControl::updateGeometries() {
+    UpdateScrollRange();
+    QAbstractItemView::updateGeometries();
+}
+
+// Nothing to lay out: the scroll range follows the count of rows. The rows are repainted by
+// whoever changes them, so that a new folder is painted once.
+void FileListControl::doItemsLayout() {
+    updateGeometries();
+}
+
+void FileListControl::scrollContentsBy(int, int dy) {
+    viewport()->scroll(0, dy * RowHeight());
+}
+
+QRect FileListControl::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_.get() || index.row() >= Count())
+        return {};
+    const int h = RowHeight();
+    return {0, index.row() * h - verticalOffset(), viewport()->width(), h};
+}
+
+QModelIndex FileListControl::indexAt(const QPoint& point) const {
+    if (point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int y = point.y() + verticalOffset();
+    if (y < 0)
+        return {};
+    const int row = y / RowHeight();
+    return row < Count() ? model_->index(row) : QModelIndex();
+}
+
+void FileListControl::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.model() != model_.get())
+        return;
+    // The range may still be the one of the folder shown before.
+    UpdateScrollRange();
+    const int row = index.row();
+    const int visible = VisibleRows();
+    int top = verticalScrollBar()->value();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + visible)
+            top = row - visible + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - visible + 1;
+        break;
+    case PositionAtCenter:
+        top = row - visible / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+// One column: Up and Down move by a row, Page Up and Page Down by the rows in sight less one,
+// Home and End to the first and last row; Left and Right stay.
+QModelIndex FileListControl::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int n = Count();
+    if (n == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model_->index(0);
+    const int row = current.row();
+    const int page = std::max(1, VisibleRows() - 1);
+    int to = row;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        to = row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        to = row + 1;
+        break;
+    case MovePageUp:
+        to = row - page;
+        break;
+    case MovePageDown:
+        to = row + page;
+        break;
+    case MoveHome:
+        to = 0;
+        break;
+    case MoveEnd:
+        to = n - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model_->index(std::clamp(to, 0, n - 1));
+}
+
+// The rows that the rectangle (in viewport coordinates, its corners in any order) touches.
+void FileListControl::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    const int left = std::min(rect.left(), rect.right());
+    const int right = std::max(rect.left(), rect.right());
+    const int off = verticalOffset();
+    const int top = std::min(rect.top(), rect.bottom()) + off;
+    const int bottom = std::max(rect.top(), rect.bottom()) + off;
+    const int h = RowHeight();
+    const int n = Count();
+    QItemSelection selection;
+    if (n > 0 && right >= 0 && left < viewport()->width() && bottom >= 0 && top < n * h) {
+        const int first = std::max(top, 0) / h;
+        const int last = std::min(bottom / h, n - 1);
+        selection.select(model_->index(first), model_->index(last));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion FileListControl::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const int h = RowHeight();
+    const int off = verticalOffset();
+    const int height = viewport()->height();
+    const int width = viewport()->width();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.model() != model_.get())
+            continue;
+        const int top = std::max(range.top() * h - off, 0);
+        const int bottom = std::min((range.bottom() + 1) * h - off, height);
+        if (top < bottom)
+            region += QRect(0, top, width, bottom - top);
+    }
+    return region;
+}
+
+// Paints the rows within the region to repaint, each through the delegate with the state of
+// its selection, focus and pointer.
+void FileListControl::paintEvent(QPaintEvent* e) {
+    const int n = Count();
+    if (n == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int icon = style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, this);
+    option.decorationSize = QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    const QStyle::State state = option.state;
+    const bool enabled = (state & QStyle::State_Enabled) != 0;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel* selections = selectionModel();
+
+    const int h = RowHeight();
+    const int off = verticalOffset();
+    const QRect area = e->rect();
+    const int first = std::max(area.top() + off, 0) / h;
+    const int last = std::min((area.bottom() + off) / h, n - 1);
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(row);
+        option.rect = QRect(0, row * h - off, viewport()->width(), h);
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled)
+            option.palette.setCurrentColorGroup(QPalette::Normal);
+        if (focus && current.row() == row)
+            option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_MouseOver, row == hoverRow_);
+        option.index = index;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void FileListControl::SetHoverRow(int row) {
+    if (row == hoverRow_)
+        return;
+    const int old = hoverRow_;
+    hoverRow_ = row;
+    for (int r : {old, row})
+        if (r >= 0 && r < Count())
+            viewport()->update(visualRect(model_->index(r)));
+}
+
+bool FileListControl::viewportEvent(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove: {
+        const QModelIndex index = indexAt(static_cast<QHoverEvent*>(e)->position().toPoint());
+        SetHoverRow(index.isValid() ? index.row() : -1);
+        break;
+    }
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        SetHoverRow(-1);
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(e);
+}
+
+// Assistive technology hears of the row that takes the focus and of selection changes by row.
+void FileListControl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void FileListControl::selectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected) {
+    if (QAccessible::isActive()) {
+        if (!selected.isEmpty() && selected.first().isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            event.setChild(selected.first().top());
+            QAccessible::updateAccessibility(&event);
+        }
+        if (!deselected.isEmpty() && deselected.first().isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionRemove);
+            event.setChild(deselected.first().top());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }

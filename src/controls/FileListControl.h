@@ -2,7 +2,7 @@
 
 #include "disc/DirectoryListing.h"
 
-#include <QListView>
+#include <QAbstractItemView>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,7 +24,11 @@ class FileListModel;
 // click on the empty area below the last file changes nothing. The control keeps running
 // totals of the selection so that a handler can ask about it in constant time. Return, with
 // at least one file selected, runs onDoubleClick: it opens the selection as a double click does.
-class FileListControl : public QListView {
+//
+// The view keeps no data per row: every row is one line of the list's font high, so a row's
+// place follows from its number, and only the rows in sight are painted. Opening a folder of
+// any size costs the same until its first rows are painted.
+class FileListControl : public QAbstractItemView {
     Q_OBJECT
 public:
     FileListControl(QWidget* parent, const char* name, int left, int top, int width, int height);
@@ -60,7 +64,27 @@ public:
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
 
+    // The view: rows of one height, one column, the vertical scroll bar counting rows.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -69,6 +93,13 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    friend class FileListAccessible;
+
+    int RowHeight() const { return rowHeight_; }
+    // Rows that fit wholly into the viewport (at least one).
+    int VisibleRows() const;
+    void UpdateScrollRange();
+    void SetHoverRow(int row);
     void Fill(const std::function<void()>& read);
     void ApplyChange(size_t i, bool selected);
     void ScheduleViewSync();
@@ -88,6 +119,10 @@ private:
     int64_t selectedIndexSum_ = 0;
     int selectedMarked_ = 0;
     int designedHeight_;
+    int rowHeight_ = 1;
+    int hoverRow_ = -1;
+    // Counts the fills: rows that assistive technology holds from an earlier folder are let go.
+    uint64_t generation_ = 0;
     bool syncing_ = false;
     bool syncPending_ = false;
     // The state of one press of the left button: on a file (its click is still owed to the
