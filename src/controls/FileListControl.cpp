@@ -55,6 +55,7 @@ FileListControl::FileListControl(QWidget* parent, const char* name, int left, in
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
     rowHeight_ = ListRowHeight(*this);
     setGeometry(left, top, width, WholeRowsHeight(*this, height));
     setModel(model_.get());
