@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QStyle>
 
-ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* name, int left,
+ImageControl::ImageControl(QWidget* parent, PictureCache& pictures, const char* name, int left,
                            int top, int width, int height)
-    : ClickableLabel(parent), budget_(budget) {
+    : ClickableLabel(parent), pictures_(pictures) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(left, top, width, height);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -22,16 +22,14 @@ ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* n
 bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) {
     ClearPicture();
     picturePath_ = path;
-    Picture picture;
-    if (path.empty() || !ReadPicture(path, budget_, picture, nullptr, disc))
+    if (path.empty())
         return false;
-    const QPixmap pix = QPixmap::fromImage(std::move(picture.image));
-    if (pix.isNull())
+    shown_ = pictures_.Load(path, disc);
+    if (!shown_)
         return false;
-    hold_ = std::move(picture.hold);
     hasPicture_ = true;
-    setPixmap(pix);
-    resize(pix.size());
+    setPixmap(shown_->pixmap);
+    resize(shown_->pixmap.size());
     return true;
 }
 
@@ -39,7 +37,7 @@ void ImageControl::ClearPicture() {
     picturePath_.clear();
     hasPicture_ = false;
     clear();
-    hold_.Release();
+    shown_.reset();
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* e) {

@@ -13,14 +13,15 @@
 namespace {
 
 // The hover pictures the user can reach that cannot be loaded are added to missing, so that the
-// disc's maker sees them in the same warning.
+// disc's maker sees them in the same warning. Each is checked by its header; its pixels are
+// decoded when it is first shown.
 void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config,
                         std::vector<std::string>& missing) {
     const AppState& s = f.state;
     for (const std::string& path : ReachableHoverPictures(s, config)) {
         if (std::find(missing.begin(), missing.end(), path) != missing.end())
             continue;
-        if (!CanLoadPicture(FindOnDisc(s, path), nullptr, s.Disc.get()))
+        if (!PictureHeaderLoads(FindOnDisc(s, path), nullptr, s.Disc.get()))
             missing.push_back(path);
     }
 }
