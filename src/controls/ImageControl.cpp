@@ -30,6 +30,7 @@ bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) 
     hasPicture_ = true;
     setPixmap(shown_->pixmap);
     resize(shown_->pixmap.size());
+    UpdateOpaque();
     return true;
 }
 
@@ -38,6 +39,20 @@ void ImageControl::ClearPicture() {
     hasPicture_ = false;
     clear();
     shown_.reset();
+    UpdateOpaque();
+}
+
+void ImageControl::resizeEvent(QResizeEvent* e) {
+    ClickableLabel::resizeEvent(e);
+    UpdateOpaque();
+}
+
+void ImageControl::UpdateOpaque() {
+    const bool opaque = overlay_ && shown_ && !shown_->pixmap.hasAlpha() &&
+                        shown_->pixmap.width() >= width() && shown_->pixmap.height() >= height();
+    // Changing the attribute makes the window work out its opaque regions afresh.
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* e) {
