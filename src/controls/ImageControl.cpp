@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QStyle>
 
-ImageControl::ImageControl(QWidget* parent, PictureCache& pictures, const char* name, int left,
+ImageControl::ImageControl(QWidget* parent, PictureBudget& budget, const char* name, int left,
                            int top, int width, int height)
-    : ClickableLabel(parent), pictures_(pictures) {
+    : ClickableLabel(parent), budget_(budget) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(left, top, width, height);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -22,14 +22,17 @@ ImageControl::ImageControl(QWidget* parent, PictureCache& pictures, const char* 
 bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) {
     ClearPicture();
     picturePath_ = path;
-    if (path.empty())
+    Picture picture;
+    if (path.empty() || !ReadPicture(path, budget_, picture, nullptr, disc))
         return false;
-    shown_ = pictures_.Load(path, disc);
-    if (!shown_)
+    const QPixmap pix = QPixmap::fromImage(std::move(picture.image));
+    if (pix.isNull())
         return false;
+    hold_ = std::move(picture.hold);
     hasPicture_ = true;
-    setPixmap(shown_->pixmap);
-    resize(shown_->pixmap.size());
+    pictureHasAlpha_ = pix.hasAlpha();
+    setPixmap(pix);
+    resize(pix.size());
     UpdateOpaque();
     return true;
 }
@@ -38,7 +41,7 @@ void ImageControl::ClearPicture() {
     picturePath_.clear();
     hasPicture_ = false;
     clear();
-    shown_.reset();
+    hold_.Release();
     UpdateOpaque();
 }
 
@@ -48,8 +51,9 @@ void ImageControl::resizeEvent(QResizeEvent* e) {
 }
 
 void ImageControl::UpdateOpaque() {
-    const bool opaque = overlay_ && shown_ && !shown_->pixmap.hasAlpha() &&
-                        shown_->pixmap.width() >= width() && shown_->pixmap.height() >= height();
+    const QSize picture = hasPicture_ ? pixmap().size() : QSize();
+    const bool opaque = overlay_ && hasPicture_ && !pictureHasAlpha_ &&
+                        picture.width() >= width() && picture.height() >= height();
     // Changing the attribute makes the window work out its opaque regions afresh.
     if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);

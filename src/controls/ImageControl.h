@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickableLabel.h"
-#include "controls/PictureCache.h"
+#include "controls/PictureFile.h"
 
 #include <QPoint>
 #include <QTimer>
@@ -11,14 +11,13 @@
 class QWidget;
 
 // An image control: shows a picture at its natural size and takes that size. Without a
-// picture it is transparent but still receives the pointer and clicks. Pictures are read
-// from their files each time they are set, through the window's picture cache, which decodes a
-// file's pixels again only when its bytes have changed, within the room of the window's
+// picture it is transparent but still receives the pointer and clicks. Pictures are loaded
+// from their files each time they are set (ReadPicture), within the room of the window's
 // picture budget.
 class ImageControl : public ClickableLabel {
     Q_OBJECT
 public:
-    ImageControl(QWidget* parent, PictureCache& pictures, const char* name, int left, int top,
+    ImageControl(QWidget* parent, PictureBudget& budget, const char* name, int left, int top,
                  int width, int height);
 
     // Loads a picture file (native path). On failure the control becomes empty and false is
@@ -63,11 +62,12 @@ private:
     // each time the overlay is shown or hidden.)
     void UpdateOpaque();
 
-    PictureCache& pictures_;
+    PictureBudget& budget_;
     QTimer tipTimer_;
     QPoint restingAt_;
-    std::shared_ptr<const ShownPicture> shown_;
+    PictureHold hold_;
     std::string picturePath_;
     bool hasPicture_ = false;
+    bool pictureHasAlpha_ = false;
     bool overlay_ = false;
 };

@@ -19,47 +19,39 @@ void Say(std::string* why, const std::string& text) {
         *why = text;
 }
 
-// Reads the bytes of a picture file. A picture file is never larger than its pixels
-// uncompressed.
-bool ReadBytes(const std::string& path, const DiscAccess* disc, std::string& bytes,
-               std::string* why) {
+// Reads and decodes the picture; take(bytes) is asked for the room of its pixels before they
+// are decoded.
+template <typename Take>
+QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why, Take take) {
+    std::string bytes;
     std::string error;
+    // A picture file is never larger than its pixels uncompressed.
     const bool read = disc ? disc->Read(path, kMaxPictureBytes, bytes, error)
                            : ReadRegularFile(path, kMaxPictureBytes, bytes, error);
-    if (!read)
+    if (!read) {
         Say(why, error);
-    return read;
-}
-
-// The declared size of the picture in reader's header: invalid when the format declares none;
-// false when it is larger than a picture may be.
-bool DeclaredSize(QImageReader& reader, QSize& declared, std::string* why) {
-    declared = reader.size();
-    if (declared.isValid() &&
-        (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)) {
-        Say(why, "picture too large");
-        return false;
+        return {};
     }
-    return true;
-}
-
-// Decodes the picture's bytes; take(bytes) is asked for the room of its pixels before they are
-// decoded.
-template <typename Take> QImage DecodeBytes(const std::string& bytes, std::string* why, Take take) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
+    // The reader reads the bytes where they are; the decoded pixels are its own.
+    const QByteArray data =
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(static_cast<int>(kMaxPictureBytes / (1024 * 1024)));
-    QSize declared;
-    if (!DeclaredSize(reader, declared, why))
+    const QSize declared = reader.size();
+    if (declared.isValid() &&
+        (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)) {
+        Say(why, "picture too large");
         return {};
+    }
     // Without a declared size, the decoding may take up to the largest picture allowed.
     const size_t room = declared.isValid()
                             ? size_t(declared.width()) * size_t(declared.height()) * kBytesPerPixel
                             : kMaxPictureBytes;
     if (!take(room)) {
-        Say(why, kNoRoomForPicture);
+        Say(why, "no room for the picture");
         return {};
     }
     QImage image = reader.read();
@@ -71,19 +63,7 @@ template <typename Take> QImage DecodeBytes(const std::string& bytes, std::strin
         Say(why, "picture too large");
         return {};
     }
-    // The pixels must not point into bytes, which the caller may drop.
-    if (image.constBits() == reinterpret_cast<const uchar*>(bytes.data()))
-        image.detach();
     return image;
-}
-
-// Reads and decodes the picture.
-template <typename Take>
-QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why, Take take) {
-    std::string bytes;
-    if (!ReadBytes(path, disc, bytes, why))
-        return {};
-    return DecodeBytes(bytes, why, take);
 }
 
 } // namespace
@@ -123,17 +103,11 @@ void PictureHold::Release() {
     bytes_ = 0;
 }
 
-bool ReadPictureBytes(const std::string& path, std::string& bytes, std::string* why,
-                      const DiscAccess* disc) {
-    bytes.clear();
-    return ReadBytes(path, disc, bytes, why);
-}
-
-bool DecodePicture(const std::string& bytes, PictureBudget& budget, Picture& picture,
-                   std::string* why) {
+bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture, std::string* why,
+                 const DiscAccess* disc) {
     picture = Picture{};
     PictureHold hold;
-    QImage image = DecodeBytes(bytes, why, [&](size_t room) {
+    QImage image = Decode(path, disc, why, [&](size_t room) {
         if (!budget.Take(room))
             return false;
         hold = PictureHold(&budget, room);
@@ -146,7 +120,7 @@ bool DecodePicture(const std::string& bytes, PictureBudget& budget, Picture& pic
     if (used != hold.Bytes()) {
         hold.Release();
         if (!budget.Take(used)) {
-            Say(why, kNoRoomForPicture);
+            Say(why, "no room for the picture");
             return false;
         }
         hold = PictureHold(&budget, used);
@@ -156,36 +130,6 @@ bool DecodePicture(const std::string& bytes, PictureBudget& budget, Picture& pic
     return true;
 }
 
-bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture, std::string* why,
-                 const DiscAccess* disc) {
-    picture = Picture{};
-    std::string bytes;
-    if (!ReadBytes(path, disc, bytes, why))
-        return false;
-    return DecodePicture(bytes, budget, picture, why);
-}
-
 bool CanLoadPicture(const std::string& path, std::string* why, const DiscAccess* disc) {
     return !Decode(path, disc, why, [](size_t) { return true; }).isNull();
-}
-
-bool PictureHeaderLoads(const std::string& path, std::string* why, const DiscAccess* disc) {
-    std::string bytes;
-    if (!ReadBytes(path, disc, bytes, why))
-        return false;
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!reader.canRead()) {
-        Say(why, reader.errorString().toStdString());
-        return false;
-    }
-    QSize declared;
-    if (!DeclaredSize(reader, declared, why))
-        return false;
-    if (declared.isValid() && !declared.isEmpty())
-        return true;
-    // A header that declares no size (or an empty one) says too little: decode to know.
-    return !DecodeBytes(bytes, why, [](size_t) { return true; }).isNull();
 }

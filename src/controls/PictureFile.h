@@ -48,9 +48,6 @@ private:
 // near it, and a file that declares more is broken or hostile.
 constexpr int kMaxPictureSide = 4096;
 
-// Why a picture was not decoded when the budget had no room for it.
-inline constexpr const char* kNoRoomForPicture = "no room for the picture";
-
 // A picture read from its file.
 struct Picture {
     QImage image;
@@ -69,17 +66,3 @@ bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& pictur
 // without holding the result.
 bool CanLoadPicture(const std::string& path, std::string* why = nullptr,
                     const DiscAccess* disc = nullptr);
-
-// Whether a picture file looks loadable by its header alone, without decoding its pixels: the
-// file is read with ReadPicture's checks, its format is known and the size it declares is
-// within kMaxPictureSide. A format that declares no size is decoded to know. A file whose
-// header passes may still fail to decode later.
-bool PictureHeaderLoads(const std::string& path, std::string* why = nullptr,
-                        const DiscAccess* disc = nullptr);
-
-// The two halves of ReadPicture: the file's bytes with its checks, and their decoding within
-// budget.
-bool ReadPictureBytes(const std::string& path, std::string& bytes, std::string* why = nullptr,
-                      const DiscAccess* disc = nullptr);
-bool DecodePicture(const std::string& bytes, PictureBudget& budget, Picture& picture,
-                   std::string* why = nullptr);

@@ -110,24 +110,24 @@ void frmMainForm::CreateControls() {
     cmbChapterSelect->resize(225, cmbChapterSelect->sizeHint().height());
     cmbChapterSelect->hide();
 
-    imgHome = new ImageControl(this, pictureCache_, "imgHome", 96, 440, 33, 31);
-    imgQVLogo = new ImageControl(this, pictureCache_, "imgQVLogo", 0, 0, 170, 60);
+    imgHome = new ImageControl(this, pictures_, "imgHome", 96, 440, 33, 31);
+    imgQVLogo = new ImageControl(this, pictures_, "imgQVLogo", 0, 0, 170, 60);
     imgQVLogo->setCursor(HandPointer());
-    imgSave = new ImageControl(this, pictureCache_, "imgSave", 576, 440, 45, 31);
+    imgSave = new ImageControl(this, pictures_, "imgSave", 576, 440, 45, 31);
     imgSave->hide();
-    imgOpenInstall = new ImageControl(this, pictureCache_, "imgOpenInstall", 528, 440, 45, 31);
+    imgOpenInstall = new ImageControl(this, pictures_, "imgOpenInstall", 528, 440, 45, 31);
     imgOpenInstall->hide();
-    imgHelp = new ImageControl(this, pictureCache_, "imgHelp", 56, 440, 33, 31);
+    imgHelp = new ImageControl(this, pictures_, "imgHelp", 56, 440, 33, 31);
     imgHelp->setToolTip(QStringLiteral("Help"));
-    imgExitApp = new ImageControl(this, pictureCache_, "imgExitApp", 16, 440, 33, 31);
+    imgExitApp = new ImageControl(this, pictures_, "imgExitApp", 16, 440, 33, 31);
     imgExitApp->setToolTip(QStringLiteral("Close"));
     for (int i = 0; i < AppState::kSections; ++i) {
         const std::string name = "imgOka(" + std::to_string(i) + ")";
         imgOka[static_cast<size_t>(i)] = new ImageControl(
-            this, pictureCache_, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
+            this, pictures_, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
         imgOka[static_cast<size_t>(i)]->hide();
     }
-    imgButton = new ImageControl(this, pictureCache_, "imgButton", 608, 8, 17, 17);
+    imgButton = new ImageControl(this, pictures_, "imgButton", 608, 8, 17, 17);
     imgButton->setCursor(HandPointer());
     imgButton->MakeOverlay();
 

@@ -44,8 +44,6 @@ public:
     void BringOverlayToFront();
     // The room that the window's pictures take together.
     const PictureBudget& Pictures() const { return pictures_; }
-    // The decoded pictures of the window's image controls.
-    const PictureCache& PictureFiles() const { return pictureCache_; }
     // The native window handle handed to the shell.
     uintptr_t Handle() { return static_cast<uintptr_t>(winId()); }
 
@@ -93,10 +91,8 @@ private:
     void RaiseListControls();
 
     ExecModalRunner execModals_;
-    // Room for every picture of the window together, and the decoded pictures of its image
-    // controls; declared before the controls use them.
+    // Room for every picture of the window together; declared before the controls use it.
     PictureBudget pictures_;
-    PictureCache pictureCache_{pictures_};
     QPixmap background_;
     PictureHold backgroundHold_;
     std::string backgroundPath_;

@@ -1,5 +1,4 @@
 #include "controls/Geometry.h"
-#include "controls/PictureCache.h"
 #include "controls/PictureFile.h"
 #include "support/TestDisc.h"
 #include "support/UserInput.h"
@@ -131,49 +130,14 @@ TEST_F(PicturesTest, APictureReplacedOnDiscIsShownTheNextTimeItIsSet) {
     EXPECT_EQ(Pixels(f->imgHelp->pixmap()), Pixels(Button("btn_home.gif")));
 }
 
-TEST_F(PicturesTest, HoverPicturesAreDecodedOnceWhenFirstShown) {
-    Start();
-    const PictureCache& cache = f->PictureFiles();
-    // Start-up decodes what the home view shows, and no hover picture beyond Home's.
-    const size_t atStart = cache.Decodings();
-    EXPECT_EQ(atStart, 7u); // 5 fixed buttons and 2 sections (the background is the window's)
-    for (int round = 0; round < 3; ++round) {
-        Hover(f->imgExitApp);
-        EXPECT_EQ(Pixels(f->imgButton->pixmap()), Pixels(Button("btn_exit_over.gif")));
-        Hover(f->imgOka[1]);
-        EXPECT_EQ(Pixels(f->imgButton->pixmap()), Pixels(Button("slides_over.gif")));
-        Hover(f->imgHome); // its picture is the one Home shows already
-        MoveAway();
-        EXPECT_EQ(cache.Decodings(), atStart + 2) << "round " << round;
-    }
-    // A picture whose pixels failed is not decoded again until its file changes.
-    WriteFile(Button("btn_save_over.gif"), LyingPicture(45, 31));
-    Hover(f->imgOka[0]);
-    UserClick(f->imgButton, QPoint(4, 4)); // the section view shows Save
-    const size_t beforeSave = cache.Decodings();
-    for (int round = 0; round < 2; ++round) {
-        MoveAway();
-        Hover(f->imgSave);
-        EXPECT_FALSE(f->imgButton->HasPicture());
-        EXPECT_EQ(f->imgButton->geometry(), f->imgSave->geometry());
-    }
-    EXPECT_EQ(cache.Decodings(), beforeSave + 1);
-    fs::copy_file(SampleDiscFolder() / "buttons/btn_save_over.gif", Button("btn_save_over.gif"),
-                  fs::copy_options::overwrite_existing);
-    MoveAway();
-    Hover(f->imgSave);
-    EXPECT_EQ(Pixels(f->imgButton->pixmap()), Pixels(Button("btn_save_over.gif")));
-}
-
 TEST_F(PicturesTest, TheOverlayCoversTheHoveredButtonWhateverItsPicture) {
     const fs::path larger = SampleDiscFolder() / "buttons/manual_over.gif";
     const Case cases[] = {
         {"missing", [](const fs::path& p) { fs::remove(p); }, true},
         {"not a picture", [](const fs::path& p) { WriteFile(p, "GIF89a broken"); }, true},
-        // Start-up reads only a hover picture's header; pixels that do not decode leave the
-        // overlay empty when the picture is first shown.
+        // A sound header does not make a picture: start-up decodes it to know.
         {"a header whose pixels do not decode",
-         [](const fs::path& p) { WriteFile(p, LyingPicture(33, 31)); }, false},
+         [](const fs::path& p) { WriteFile(p, LyingPicture(33, 31)); }, true},
         {"a larger picture",
          [&](const fs::path& p) { fs::copy_file(larger, p, fs::copy_options::overwrite_existing); },
          false},
@@ -287,72 +251,6 @@ TEST(PictureBudgetTest, PicturesTakeRoomWhileHeldAndTheSizeBoundHolds) {
         EXPECT_EQ(CanLoadPicture(file.string()), k.loads) << k.width << "x" << k.height;
         EXPECT_EQ(room.Used(), k.loads ? size_t(k.width) * size_t(k.height) * 4 : 0u);
     }
-}
-
-TEST(PictureCacheTest, KeptPicturesGiveWayWhenTheBudgetIsFull) {
-    TempDir dir;
-    const size_t each = 100 * 100 * 4;
-    const fs::path a = dir.write("a.gif", DeclaredGif(100, 100));
-    const fs::path b = dir.write("b.gif", DeclaredGif(100, 101));
-    const fs::path c = dir.write("c.gif", DeclaredGif(101, 100));
-    PictureBudget budget(2 * each + 1000);
-    PictureCache cache(budget);
-    const auto shownA = cache.Load(a.string(), nullptr);
-    ASSERT_TRUE(shownA);
-    ASSERT_TRUE(cache.Load(b.string(), nullptr)); // kept, shown by nobody
-    EXPECT_EQ(cache.Load(a.string(), nullptr), shownA);
-    EXPECT_EQ(cache.Decodings(), 2u);
-    // No room for c beside a and b: b, which nobody shows, makes way; a stays.
-    auto shownC = cache.Load(c.string(), nullptr);
-    ASSERT_TRUE(shownC);
-    EXPECT_EQ(shownC->pixmap.size(), QSize(101, 100));
-    EXPECT_EQ(cache.Load(a.string(), nullptr), shownA);
-    EXPECT_EQ(budget.Used(), each + 101 * 100 * 4);
-    // With both shown, a third picture finds no room; that is not remembered as the file's
-    // fault: once room is free it loads.
-    std::string why;
-    EXPECT_FALSE(cache.Load(b.string(), nullptr, &why));
-    EXPECT_EQ(why, kNoRoomForPicture);
-    const size_t decodings = cache.Decodings();
-    shownC.reset();
-    EXPECT_TRUE(cache.Load(b.string(), nullptr));
-    EXPECT_GT(cache.Decodings(), decodings);
-    // A file that is gone is no longer kept either.
-    fs::remove(a);
-    EXPECT_FALSE(cache.Load(a.string(), nullptr, &why));
-    EXPECT_FALSE(why.empty());
-}
-
-TEST(PictureHeaderTest, TheHeaderSaysWhatAFullDecodingWouldExceptForBrokenPixels) {
-    TempDir dir;
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool header, decodes;
-    };
-    const Case cases[] = {
-        {"good", DeclaredGif(64, 32), true, true},
-        {"too wide", DeclaredGif(kMaxPictureSide + 1, 1), false, false},
-        {"too high", DeclaredGif(1, kMaxPictureSide + 1), false, false},
-        {"no picture", "plain text, no picture at all", false, false},
-        {"empty", "", false, false},
-        {"damaged pixels", LyingPicture(64, 32), true, false},
-    };
-    for (const Case& c : cases) {
-        const fs::path file = dir.write("p.gif", c.bytes);
-        std::string why;
-        EXPECT_EQ(PictureHeaderLoads(file.string(), &why), c.header) << c.name;
-        EXPECT_EQ(why.empty(), c.header) << c.name << ": " << why;
-        EXPECT_EQ(CanLoadPicture(file.string()), c.decodes) << c.name;
-    }
-    // What cannot be read fails as it does for a full decoding.
-    fs::create_directory(dir.path() / "folder.gif");
-    std::string why, full;
-    EXPECT_FALSE(PictureHeaderLoads((dir.path() / "folder.gif").string(), &why));
-    CanLoadPicture((dir.path() / "folder.gif").string(), &full);
-    EXPECT_EQ(why, full);
-    EXPECT_FALSE(PictureHeaderLoads((dir.path() / "gone.gif").string(), &why));
-    EXPECT_FALSE(why.empty());
 }
 
 } // namespace
