@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     bare.show();
     Settle();
 
-    // The launcher's first hover decodes its picture; it is timed on its own.
+    // The launcher's first hover in the window is timed on its own.
     const double first = TimeHover(launcher);
     for (int r = 0; r < 5; ++r) { // warm-up
         TimeHover(launcher);
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
                 "(%d rounds, %s platform)\n",
                 rounds,
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
-    std::printf("  first hover:   %8.3f ms   (decodes the hover picture)\n", first * 1e3);
+    std::printf("  first hover:   %8.3f ms   (the first in the window)\n", first * 1e3);
     std::printf("  hover:         %8.3f ms   (%s)\n", Median(hover) * 1e3,
                 Spread(hover, 1e3, 3).c_str());
     std::printf("  bare window:   %8.3f ms   (%s; same move, same %dx%d rectangle and picture)\n",
