@@ -2,7 +2,8 @@
 // bare window area onto a section button, and the time runs until the overlay has been painted
 // with the button's hover picture. The reference is a bare window with the same background on
 // which the same pointer move repaints the same rectangle with the same picture, decoded once
-// beforehand. Both get the pointer the way the platform hands it to the toolkit; the rounds
+// beforehand, and the same bare window loading the picture from its file at each move, as the
+// launcher does. All get the pointer the way the platform hands it to the toolkit; the rounds
 // interleave.
 //
 //   bench_hover [SAMPLE_DISC_FOLDER]
@@ -98,11 +99,13 @@ __attribute__((noinline)) double TimeHover(Launcher& l) {
 }
 
 // The reference: a window with the background that, when the pointer moves over the given
-// rectangle, repaints that rectangle with the picture on the background.
+// rectangle, repaints that rectangle with the picture on the background. With loadEachTime the
+// picture is loaded from its file at each move onto the rectangle, as the launcher loads it.
 class BareWindow : public QWidget {
 public:
-    BareWindow(const QString& background, const QString& picture, QRect rect)
-        : background_(background), picture_(picture), rect_(rect) {
+    BareWindow(const QString& background, const QString& picture, QRect rect, bool loadEachTime)
+        : background_(background), path_(picture), picture_(picture), rect_(rect),
+          loadEachTime_(loadEachTime) {
         setFixedSize(640, 480);
         setMouseTracking(true);
     }
@@ -113,6 +116,8 @@ protected:
         const bool over = rect_.contains(e->position().toPoint());
         if (over != over_) {
             over_ = over;
+            if (over && loadEachTime_)
+                picture_ = QPixmap(path_);
             update(rect_);
         }
     }
@@ -127,8 +132,10 @@ protected:
 
 private:
     QPixmap background_;
+    QString path_;
     QPixmap picture_;
     QRect rect_;
+    bool loadEachTime_;
     bool over_ = false;
 };
 
@@ -160,10 +167,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     const QRect rect = launcher.Button();
-    BareWindow bare(QString::fromStdString((sample / "buttons/backgrnd.gif").string()),
-                    QString::fromStdString(launcher.state.HoverImages[0]), rect);
+    const QString background = QString::fromStdString((sample / "buttons/backgrnd.gif").string());
+    const QString picture = QString::fromStdString(launcher.state.HoverImages[0]);
+    BareWindow bare(background, picture, rect, false);
+    BareWindow loading(background, picture, rect, true);
     bare.move(700, 0);
     bare.show();
+    loading.move(700, 500);
+    loading.show();
     Settle();
 
     // The launcher's first hover in the window is timed on its own.
@@ -171,11 +182,13 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 5; ++r) { // warm-up
         TimeHover(launcher);
         TimeBareHover(bare, rect);
+        TimeBareHover(loading, rect);
     }
     const int rounds = 101;
-    std::vector<double> hover, reference;
+    std::vector<double> hover, reference, loaded;
     for (int r = 0; r < rounds; ++r) {
         reference.push_back(TimeBareHover(bare, rect));
+        loaded.push_back(TimeBareHover(loading, rect));
         hover.push_back(TimeHover(launcher));
     }
     std::printf("\nHover: pointer move onto a section button until the overlay is painted "
@@ -190,5 +203,9 @@ int main(int argc, char** argv) {
                 rect.height());
     std::printf("  ratio:         %s   (goal: at most 1.2)\n",
                 RatioWithSpread(hover, reference).c_str());
+    std::printf("  bare, loading: %8.3f ms   (%s; the same, loading the picture from its file)\n",
+                Median(loaded) * 1e3, Spread(loaded, 1e3, 3).c_str());
+    std::printf("  ratio:         %s   (pictures are loaded at each hover)\n",
+                RatioWithSpread(hover, loaded).c_str());
     return 0;
 }
