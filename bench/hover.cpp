@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -117,7 +118,7 @@ protected:
         if (over != over_) {
             over_ = over;
             if (over && loadEachTime_)
-                picture_ = QPixmap(path_);
+                picture_ = QPixmap::fromImage(QImage(path_)); // QPixmap(path) would be cached
             update(rect_);
         }
     }
