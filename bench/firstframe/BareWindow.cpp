@@ -1,7 +1,7 @@
 // The reference of the start-up benchmark: a program that links only the toolkit and shows one
 // window of the launcher's size with the launcher's background picture.
 //
-//   bench_bare_window PICTURE
+//   qv_bare_window PICTURE
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
