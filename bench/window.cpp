@@ -1,15 +1,18 @@
 // Benchmarks of the launcher window: ticking "Select all files" on large folders, opening a
 // section of 10,000 and of 100,000 files in the shown window until its list is painted, next to
-// reading the same folder with readdir and sorting the names in the list's order, start-up to
-// the first shown frame next to a minimal Qt program, and peak memory with the large section
-// open.
+// reading the same folder with readdir and sorting the names in the list's order, start-up of
+// the launcher's own program to its first painted frame next to a bare toolkit window with the
+// same background, and peak memory with the large section open.
 //
 //   bench_window [SAMPLE_DISC_FOLDER]
+//   bench_window --startup [LAUNCHER...]
+//       start-up only, of the given launcher programs (default: the one built with this)
 //   bench_window --profile-open FILES [SAMPLE_DISC_FOLDER]
 //       opens a section of FILES files once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "FirstFrame.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
 #include "disc/DirectoryListing.h"
@@ -139,42 +142,33 @@ void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal
                 RatioWithSpread(open, reference).c_str(), goal);
 }
 
-// Child modes: each starts Qt, shows its window, and exits once the first frame is painted.
-int ChildLauncher(int argc, char** argv, const char* disc) {
-    QApplication app(argc, argv);
-    AppState state;
-    ScriptedMessageBoxService messages;
-    const std::string folder = std::string(disc) + "/";
-    auto window = CreateMainForm(state, messages, DiscPaths{folder, folder + "QV_Resources.ini"});
-    frmMainForm& form = *window;
-    form.show();
-    QTimer::singleShot(0, &app, [&] {
-        form.repaint();
-        app.quit();
-    });
-    return app.exec();
-}
-
-class BackgroundWindow : public QWidget {
-public:
-    explicit BackgroundWindow(const QString& picture) : pix_(picture) { setFixedSize(640, 480); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, pix_); }
-
-private:
-    QPixmap pix_;
-};
-
-int ChildMinimal(int argc, char** argv, const char* disc) {
-    QApplication app(argc, argv);
-    BackgroundWindow w(QString::fromLocal8Bit(disc) + "/buttons/backgrnd.gif");
-    w.show();
-    QTimer::singleShot(0, &app, [&] {
-        w.repaint();
-        app.quit();
-    });
-    return app.exec();
+// Start-up as the user waits for it: from the start of the launcher's process, on the sample disc
+// given as its argument, until its window's first frame is painted, next to the same for a
+// program that links only the toolkit and paints a window with the same background. Each
+// round starts the bare window and then each launcher, one after the other.
+void CompareStartup(const std::string& sampleDisc, const std::vector<std::string>& launchers,
+                    int rounds, double goal) {
+    const std::string background = sampleDisc + "/buttons/backgrnd.gif";
+    std::vector<double> bare;
+    std::vector<std::vector<double>> launched(launchers.size());
+    for (int r = 0; r < rounds; ++r) {
+        bare.push_back(TimeToFirstFrame(QV_BARE_WINDOW_BINARY, {background}));
+        for (size_t i = 0; i < launchers.size(); ++i)
+            launched[i].push_back(TimeToFirstFrame(launchers[i], {sampleDisc}));
+    }
+    std::printf("\nStart-up to the first painted frame, sample disc (%d rounds, %s platform)\n",
+                rounds,
+                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
+    std::printf("  bare window:   %8.2f ms   (%s; toolkit only, 640x480, same background)\n",
+                Median(bare) * 1e3, Spread(bare, 1e3).c_str());
+    for (size_t i = 0; i < launchers.size(); ++i) {
+        if (std::count(launched[i].begin(), launched[i].end(), -1.0) > 0)
+            std::printf("  %s did not paint a window in every round\n", launchers[i].c_str());
+        std::printf("  launcher:      %8.2f ms   (%s; %s)\n", Median(launched[i]) * 1e3,
+                    Spread(launched[i], 1e3).c_str(), launchers[i].c_str());
+        std::printf("  ratio:         %s   (goal: at most %.2f)\n",
+                    RatioWithSpread(launched[i], bare).c_str(), goal);
+    }
 }
 
 int ChildPeakMemory(int argc, char** argv, const char* disc) {
@@ -196,10 +190,15 @@ int ChildPeakMemory(int argc, char** argv, const char* disc) {
 int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (argc == 3 && std::strcmp(argv[1], "--child-launcher") == 0)
-        return ChildLauncher(1, argv, argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--child-minimal") == 0)
-        return ChildMinimal(1, argv, argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "--startup") == 0) {
+        // Start-up only, of the launchers given (the one built beside this benchmark when none
+        // is), e.g. an older build next to this one.
+        std::vector<std::string> launchers(argv + 2, argv + argc);
+        if (launchers.empty())
+            launchers.push_back(QV_LAUNCHER_BINARY);
+        CompareStartup(fs::absolute(QV_SAMPLE_DISC).string(), launchers, 21, 1.25);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0)
         return ChildPeakMemory(1, argv, argv[2]);
 
@@ -246,18 +245,7 @@ int main(int argc, char** argv) {
         CompareOpenSection(disc100k, 100000, 7, 1.3);
     }
 
-    std::vector<double> launcher, minimal;
-    const std::string sampleDisc = fs::absolute(sample).string();
-    for (int r = 0; r < 7; ++r) {
-        minimal.push_back(RunChild(argv[0], {"--child-minimal", sampleDisc}, nullptr));
-        launcher.push_back(RunChild(argv[0], {"--child-launcher", sampleDisc}, nullptr));
-    }
-    const double la = Median(launcher), mi = Median(minimal);
-    std::printf("\nStart-up to the first shown frame, sample disc (median of 7 processes)\n");
-    std::printf("  launcher:            %8.2f ms\n", la * 1e3);
-    std::printf("  minimal Qt window:   %8.2f ms   (one 640x480 window, same background)\n",
-                mi * 1e3);
-    std::printf("  ratio:               %8.2f   (aim: at most 1.5)\n", la / mi);
+    CompareStartup(fs::absolute(sample).string(), {QV_LAUNCHER_BINARY}, 21, 1.25);
 
     std::vector<double> peak;
     for (int r = 0; r < 3; ++r) {

@@ -30,8 +30,10 @@ bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) 
         return false;
     hold_ = std::move(picture.hold);
     hasPicture_ = true;
+    pictureHasAlpha_ = pix.hasAlpha();
     setPixmap(pix);
     resize(pix.size());
+    UpdateOpaque();
     return true;
 }
 
@@ -40,6 +42,21 @@ void ImageControl::ClearPicture() {
     hasPicture_ = false;
     clear();
     hold_.Release();
+    UpdateOpaque();
+}
+
+void ImageControl::resizeEvent(QResizeEvent* e) {
+    ClickableLabel::resizeEvent(e);
+    UpdateOpaque();
+}
+
+void ImageControl::UpdateOpaque() {
+    const QSize picture = hasPicture_ ? pixmap().size() : QSize();
+    const bool opaque = overlay_ && hasPicture_ && !pictureHasAlpha_ &&
+                        picture.width() >= width() && picture.height() >= height();
+    // Changing the attribute makes the window work out its opaque regions afresh.
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* e) {

@@ -44,6 +44,7 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     // The tooltip is asked of the control that lies on top where the pointer rests: when
     // another control has moved over this one since the pointer arrived (the hover overlay),
@@ -55,6 +56,11 @@ protected:
 
 private:
     void AskToolTip();
+    // The overlay with a picture without transparency that covers all of it paints every pixel
+    // of it: the toolkit then paints nothing of what lies beneath when it moves. (Only the
+    // overlay: every opaque control makes the window's work out of its opaque regions dearer
+    // each time the overlay is shown or hidden.)
+    void UpdateOpaque();
 
     PictureBudget& budget_;
     QTimer tipTimer_;
@@ -62,5 +68,6 @@ private:
     PictureHold hold_;
     std::string picturePath_;
     bool hasPicture_ = false;
+    bool pictureHasAlpha_ = false;
     bool overlay_ = false;
 };

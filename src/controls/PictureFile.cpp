@@ -32,9 +32,11 @@ QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why,
         Say(why, error);
         return {};
     }
-    QByteArray data = QByteArray::fromStdString(bytes);
-    bytes.clear();
-    QBuffer buffer(&data);
+    // The reader reads the bytes where they are; the decoded pixels are its own.
+    const QByteArray data =
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(static_cast<int>(kMaxPictureBytes / (1024 * 1024)));

@@ -13,12 +13,14 @@
 namespace {
 
 // The hover pictures the user can reach that cannot be loaded are added to missing, so that the
-// disc's maker sees them in the same warning.
+// disc's maker sees them in the same warning. One that start-up has just loaded to show it (the
+// highlighted Home button's) is not decoded a second time.
 void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config,
-                        std::vector<std::string>& missing) {
+                        const std::vector<std::string>& loaded, std::vector<std::string>& missing) {
     const AppState& s = f.state;
     for (const std::string& path : ReachableHoverPictures(s, config)) {
-        if (std::find(missing.begin(), missing.end(), path) != missing.end())
+        if (std::find(missing.begin(), missing.end(), path) != missing.end() ||
+            std::find(loaded.begin(), loaded.end(), path) != loaded.end())
             continue;
         if (!CanLoadPicture(FindOnDisc(s, path), nullptr, s.Disc.get()))
             missing.push_back(path);
@@ -53,10 +55,12 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
         s.AppFolder += '/';
     s.Disc = disc.access ? disc.access : FolderDiscAccess(s.AppFolder);
 
-    std::vector<std::string> missing;
+    std::vector<std::string> missing, loaded;
     const auto load = [&](ImageControl* control, const std::string& rel) {
         const std::string path = DiscPath(s, rel);
-        if (!LoadDiscPicture(s, control, path))
+        if (LoadDiscPicture(s, control, path))
+            loaded.push_back(path);
+        else
             missing.push_back(path);
     };
     {
@@ -104,7 +108,7 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
 
     s.AtHome = true;
     PrepareHoverImages(f, config.ninthButtonPlaced);
-    CheckHoverPictures(f, config, missing);
+    CheckHoverPictures(f, config, loaded, missing);
     if (!missing.empty())
         f.messages.Show(MakeMissingPicturesWarning(missing));
 }

@@ -32,17 +32,19 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
         error = "file too large";
         return false;
     }
-    bytes.resize(static_cast<size_t>(st.st_size));
+    const size_t known = static_cast<size_t>(st.st_size);
+    bytes.resize(known);
     size_t got = 0;
     for (;;) {
-        // Room beyond the known size shows a file that grew meanwhile.
+        // Room beyond the known size shows a file that grew meanwhile: one byte tells the
+        // end, a file that grew is read on in larger steps.
         if (got == bytes.size()) {
             if (got > maxBytes) {
                 bytes.clear();
                 error = "file too large";
                 return false;
             }
-            bytes.resize(std::min(maxBytes + 1, got + 65536));
+            bytes.resize(std::min(maxBytes + 1, got + (got == known ? 1 : 65536)));
         }
         const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {

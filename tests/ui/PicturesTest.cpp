@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,26 @@ std::string DeclaredGif(int width, int height) {
     g += "\x2c" + le16(0) + le16(0) + le16(width) + le16(height) + '\0'; // image descriptor
     g += std::string("\x02\x01\x2c\x00\x3b", 5); // clear code, end code, trailer
     return g;
+}
+
+// A picture whose header declares width × height pixels and whose pixel data is damaged: a
+// PNG with a sound header chunk and image data that is no compressed stream.
+std::string LyingPicture(int width, int height) {
+    const auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xff),
+                           static_cast<char>((v >> 8) & 0xff), static_cast<char>(v & 0xff)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        const auto crc =
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(static_cast<uint32_t>(crc));
+    };
+    const std::string header = be32(static_cast<uint32_t>(width)) +
+                               be32(static_cast<uint32_t>(height)) +
+                               std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", "these are no pixels") + chunk("IEND", "");
 }
 
 QImage Pixels(const QPixmap& p) {
@@ -114,6 +135,9 @@ TEST_F(PicturesTest, TheOverlayCoversTheHoveredButtonWhateverItsPicture) {
     const Case cases[] = {
         {"missing", [](const fs::path& p) { fs::remove(p); }, true},
         {"not a picture", [](const fs::path& p) { WriteFile(p, "GIF89a broken"); }, true},
+        // A sound header does not make a picture: start-up decodes it to know.
+        {"a header whose pixels do not decode",
+         [](const fs::path& p) { WriteFile(p, LyingPicture(33, 31)); }, true},
         {"a larger picture",
          [&](const fs::path& p) { fs::copy_file(larger, p, fs::copy_options::overwrite_existing); },
          false},
