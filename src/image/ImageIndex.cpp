@@ -332,6 +332,28 @@ bool ImageIndexBuilder::Add(std::string_view path, const ImageEntry& attributes,
     return true;
 }
 
+std::optional<std::uint32_t> ImageIndexBuilder::AddChild(std::uint32_t parent,
+                                                         std::string_view name,
+                                                         const ImageEntry& attributes,
+                                                         std::string_view linkTarget) {
+    if (parent >= nodes_.size() || nodes_[parent].entry.kind != ImageEntryKind::Folder ||
+        name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.size() > std::numeric_limits<std::uint16_t>::max() || ChildOf(parent, name))
+        return std::nullopt;
+    const std::uint32_t id = MakeNode(parent, name);
+    Node& node = nodes_[id];
+    const std::uint16_t nameLength = node.entry.nameLength;
+    node.entry = attributes;
+    node.entry.parent = parent;
+    node.entry.nameLength = nameLength;
+    node.targetAt = names_.size();
+    node.targetLength = static_cast<std::uint32_t>(linkTarget.size());
+    names_ += linkTarget;
+    if (attributes.kind != ImageEntryKind::Folder)
+        ++files_;
+    return id;
+}
+
 const ImageEntry* ImageIndexBuilder::Get(std::string_view path) const {
     while (!path.empty() && path.back() == '/')
         path.remove_suffix(1);

@@ -87,6 +87,12 @@ public:
     // Adds or completes the entry at `path`. Returns false for a path that names no entry
     // ("", ".", ".." components) or whose names are too long; such an entry is left out.
     bool Add(std::string_view path, const ImageEntry& attributes, std::string_view linkTarget = {});
+    // Adds the entry `name` to the folder `parent` (an id AddChild gave, or ImageIndex::kRoot)
+    // and returns its id; nullopt when `parent` is no folder, when the folder already holds
+    // that name, or when the name is empty, "." or "..", holds '/' or is too long.
+    std::optional<std::uint32_t> AddChild(std::uint32_t parent, std::string_view name,
+                                          const ImageEntry& attributes,
+                                          std::string_view linkTarget = {});
     // The attributes of an entry added before, by path (for hard links).
     const ImageEntry* Get(std::string_view path) const;
     std::uint32_t Files() const { return files_; }
