@@ -300,16 +300,13 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
     // The directory records are read straight from the image; what that reader leaves to the
     // library (unusual layouts, damage the library names) is indexed by the library's walk.
     if (indexing == IsoIndexing::Direct) {
-        ImageIndexBuilder builder;
-        const IsoTreeRead read = ReadIsoTree(image->fd_, fileSize, builder, kMaxEntries);
+        const IsoTreeRead read = ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries);
         if (read == IsoTreeRead::TooMany) {
             error = TooManyEntries(file);
             return nullptr;
         }
-        if (read == IsoTreeRead::Done) {
-            image->index_ = builder.Finish();
+        if (read == IsoTreeRead::Done)
             return image;
-        }
     }
     if (!image->IndexWithReader(reader->archive.get(), error))
         return nullptr;

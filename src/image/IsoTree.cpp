@@ -151,6 +151,7 @@ struct Record {
     std::uint32_t mode = 0; // file type and permission bits
     bool modeFromRockRidge = false;
     std::int64_t mtime = 0;
+    bool timeStamped = false; // mtime from a Rock Ridge time stamp
     bool compressed = false;
     std::uint32_t expandedSize = 0;
     bool unusual = false; // something left to the image library
@@ -257,8 +258,10 @@ void TimeStamps(Record& r, const unsigned char* data, int length) {
         data += 7;
         length -= 7;
     }
-    if ((flags & 2) && length >= 7)
+    if ((flags & 2) && length >= 7) {
         r.mtime = Time7(data);
+        r.timeStamped = true;
+    }
 }
 
 // Reads the System Use entries in [p, end) into `r`. Whether Rock Ridge entries were seen is
@@ -340,10 +343,11 @@ struct PendingFolder {
 
 class TreeReader {
 public:
-    TreeReader(int fd, std::uint64_t fileSize, ImageIndexBuilder& builder, std::size_t maxEntries)
-        : fd_(fd), fileSize_(fileSize), builder_(builder), maxEntries_(maxEntries) {}
+    TreeReader(int fd, std::uint64_t fileSize, std::size_t maxEntries)
+        : fd_(fd), fileSize_(fileSize), maxEntries_(maxEntries) {}
 
     IsoTreeRead Read();
+    ImageIndex Finish() { return layout_.Finish(); }
 
 private:
     enum class Names { Plain, RockRidge, Joliet };
@@ -361,7 +365,8 @@ private:
 
     int fd_;
     std::uint64_t fileSize_;
-    ImageIndexBuilder& builder_;
+    ImageIndexLayout layout_;
+    ImageIndexLayout::Children children_; // of the folder being read
     std::size_t maxEntries_;
     Names names_ = Names::Plain;
     std::uint64_t volumeBytes_ = 0;
@@ -539,7 +544,6 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
         r.name.assign(reinterpret_cast<const char*>(name), bytes);
     }
     r.mode = folderFlag ? (kFolderType | 0700) : (kFileType | 0400);
-    r.mtime = Time7(p + 18);
     if (names_ == Names::RockRidge) {
         const unsigned char* end = p + length;
         const unsigned char* su = name + nameLength + (nameLength & 1 ? 0 : 1) + suspSkip_;
@@ -551,6 +555,8 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
                                  continuations))
             return IsoTreeRead::Unusual;
     }
+    if (!r.timeStamped)
+        r.mtime = Time7(p + 18);
     if (r.name.empty() || r.name.find('\0') != std::string::npos)
         return IsoTreeRead::Unusual;
     const std::uint32_t type = r.mode & kTypeMask;
@@ -584,11 +590,9 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
     } else {
         return IsoTreeRead::Done; // devices and pipes have no place on a disc
     }
-    const auto id = builder_.AddChild(folder.id, r.name, e, target);
-    if (!id)
-        return IsoTreeRead::Unusual; // a name twice in one folder
-    if (e.kind == ImageEntryKind::Folder)
-        pending_.push_back({*id, offset, size, 0, folder.depth + 1});
+    // A folder's children are read when their turn comes; its blocks and size wait in the tag.
+    children_.Add(e, r.name, target,
+                  e.kind == ImageEntryKind::Folder ? std::uint64_t{block} << 32 | size : 0);
     return IsoTreeRead::Done;
 }
 
@@ -630,10 +634,22 @@ IsoTreeRead TreeReader::Read() {
         const PendingFolder folder = pending_.front();
         pending_.pop_front();
         continuations.clear();
-        const std::size_t before = pending_.size();
+        children_.Clear();
+        if (folder.id != layout_.NextFolder())
+            return IsoTreeRead::Unusual;
         const IsoTreeRead r = ReadFolder(folder, continuations);
         if (r != IsoTreeRead::Done)
             return r;
+        const auto first = layout_.SetChildren(children_);
+        if (!first)
+            return IsoTreeRead::Unusual; // a name twice in one folder
+        const std::size_t before = pending_.size();
+        for (std::size_t i = 0; i < children_.list.size(); ++i) {
+            const ImageIndexLayout::Child& c = children_.list[i];
+            if (c.entry.kind == ImageEntryKind::Folder)
+                pending_.push_back({static_cast<std::uint32_t>(*first + i), (c.tag >> 32) * kBlock,
+                                    c.tag & 0xFFFFFFFFu, 0, folder.depth + 1});
+        }
         if (folder.id == ImageIndex::kRoot && rootContinuation_)
             continuations.push_back(*rootContinuation_);
         // Continuation areas lie in the blocks right after the folder's records, one after
@@ -660,7 +676,10 @@ IsoTreeRead TreeReader::Read() {
 
 } // namespace
 
-IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndexBuilder& builder,
-                        std::size_t maxEntries) {
-    return TreeReader(fd, fileSize, builder, maxEntries).Read();
+IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries) {
+    TreeReader reader(fd, fileSize, maxEntries);
+    const IsoTreeRead read = reader.Read();
+    if (read == IsoTreeRead::Done)
+        index = reader.Finish();
+    return read;
 }

@@ -13,17 +13,15 @@ enum class IsoTreeRead {
     TooMany, // the image holds more than the allowed number of entries
     // Something this reader leaves to the image library: a layout it does not take apart
     // (relocated folders, files in several extents, extended time stamps, names a character
-    // conversion could change) or a damage whose exact reason the library gives. The builder
-    // is then to be thrown away.
+    // conversion could change) or a damage whose exact reason the library gives.
     Unusual,
 };
 
-// Reads the tree of the ISO 9660 image open at `fd` (`fileSize` bytes) into an empty
-// `builder`, with the names, kinds, sizes, data offsets, times, permissions and link targets
-// the image library gives for it: Rock Ridge names when the primary tree carries them, else
-// Joliet names when the image has a Joliet tree, else the 8.3 names without their ";1" and
-// trailing '.'. At most `maxEntries` entries. Every read is bounded by the image's size, every
-// folder is read once and lies after the folder that holds it, so that a folder that points at
-// itself or at an ancestor ends the walk (Unusual) instead of looping.
-IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndexBuilder& builder,
-                        std::size_t maxEntries);
+// Reads the tree of the ISO 9660 image open at `fd` (`fileSize` bytes) into `index`, with the
+// names, kinds, sizes, data offsets, times, permissions and link targets the image library gives
+// for it: Rock Ridge names when the primary tree carries them, else Joliet names when the image has
+// a Joliet tree, else the 8.3 names without their ";1" and trailing '.'. At most `maxEntries`
+// entries. Every read is bounded by the image's size, every folder is read once and lies after the
+// folder that holds it, so that a folder that points at itself or at an ancestor ends the walk
+// (Unusual) instead of looping.
+IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries);

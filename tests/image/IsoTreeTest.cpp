@@ -103,9 +103,9 @@ TEST(IsoTree, ReadsTheTreeTheLibraryGives) {
         ASSERT_GE(fd, 0);
         struct stat st {};
         ASSERT_EQ(fstat(fd, &st), 0);
-        ImageIndexBuilder builder;
-        const IsoTreeRead read = ReadIsoTree(fd, static_cast<std::uint64_t>(st.st_size), builder,
-                                             DiscImage::kMaxEntries);
+        ImageIndex direct;
+        const IsoTreeRead read =
+            ReadIsoTree(fd, static_cast<std::uint64_t>(st.st_size), direct, DiscImage::kMaxEntries);
         close(fd);
         EXPECT_EQ(read, c.direct ? IsoTreeRead::Done : IsoTreeRead::Unusual);
         std::string error;
@@ -117,7 +117,7 @@ TEST(IsoTree, ReadsTheTreeTheLibraryGives) {
             continue;
         }
         if (read == IsoTreeRead::Done)
-            ExpectSameIndex(builder.Finish(), library->Index());
+            ExpectSameIndex(direct, library->Index());
         ASSERT_TRUE(opened) << error;
         ExpectSameIndex(opened->Index(), library->Index());
     }
@@ -131,11 +131,11 @@ TEST(IsoTree, LeavesNamesThatMayRecomposeToTheLibrary) {
               "bung.txt",
               "u");
     MakeIso(dir / "tree", dir / "disc.iso", {"-rockridge", "off", "-joliet", "on"});
-    ImageIndexBuilder builder;
+    ImageIndex direct;
     const int fd = open((dir / "disc.iso").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const IsoTreeRead read =
-        ReadIsoTree(fd, fs::file_size(dir / "disc.iso"), builder, DiscImage::kMaxEntries);
+        ReadIsoTree(fd, fs::file_size(dir / "disc.iso"), direct, DiscImage::kMaxEntries);
     close(fd);
     EXPECT_EQ(read, IsoTreeRead::Unusual);
     std::string error;
