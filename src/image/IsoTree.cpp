@@ -161,6 +161,16 @@ struct Record {
     std::uint32_t ceOffset = 0;
     std::uint32_t ceSize = 0;
     bool hasContinuation = false;
+
+    void Reset() {
+        std::string keepName = std::move(name);
+        std::string keepTarget = std::move(target);
+        *this = Record();
+        name = std::move(keepName);
+        name.clear();
+        target = std::move(keepTarget);
+        target.clear();
+    }
 };
 
 constexpr std::uint32_t kTypeMask = 0170000;
@@ -379,6 +389,8 @@ private:
     std::uint64_t firstData_ = UINT64_MAX;           // the first byte of any file's data
     std::vector<unsigned char> continuation_ = std::vector<unsigned char>(kBlock);
     std::uint64_t continuationAt_ = UINT64_MAX;
+    std::uint64_t continuationReads_ = 0;
+    Record record_;
     // The continuation block of the root folder's own record, when it has one.
     std::optional<std::uint32_t> rootContinuation_;
 };
@@ -434,18 +446,19 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     const unsigned nameLength = dot[32];
     if (nameLength == 0 || dot[0] - 33u < nameLength)
         return false;
-    const unsigned char* su = dot + 33 + nameLength + (nameLength & 1 ? 0 : 1);
-    const unsigned char* end = dot + dot[0];
+    std::size_t suAt = 33 + nameLength + (nameLength & 1 ? 0 : 1);
+    const std::size_t end = dot[0];
     bool susp = false;
-    if (end - su >= 7 && std::memcmp(su, "SP\x07\x01\xBE\xEF", 6) == 0) {
+    if (suAt + 7 <= end && std::memcmp(dot + suAt, "SP\x07\x01\xBE\xEF", 6) == 0) {
         susp = true;
-        suspSkip_ = su[6];
-        su += 7;
+        suspSkip_ = dot[suAt + 6];
+        suAt += 7;
     }
     bool rockRidge = false;
     if (susp) {
         Record root;
-        ParseSystemUse(root, std::min(su + suspSkip_, end), end, rockRidge);
+        suAt = std::min<std::size_t>(suAt + suspSkip_, end);
+        ParseSystemUse(root, dot + suAt, dot + end, rockRidge);
         if (root.unusual || !rockRidge)
             return false; // System Use entries without Rock Ridge: the library's own way
         if (root.hasContinuation)
@@ -466,9 +479,8 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
         const unsigned n = dot[32];
         if (n == 0 || dot[0] - 33u < n)
             return false;
-        const unsigned char* jsu = dot + 33 + n + (n & 1 ? 0 : 1);
-        const unsigned char* jend = dot + dot[0];
-        if (jend - jsu >= 7 && std::memcmp(jsu, "SP\x07\x01\xBE\xEF", 6) == 0)
+        const std::size_t jsuAt = 33 + n + (n & 1 ? 0 : 1);
+        if (jsuAt + 7 <= dot[0] && std::memcmp(dot + jsuAt, "SP\x07\x01\xBE\xEF", 6) == 0)
             return false;
         names_ = Names::Joliet;
         rootOffset = jat;
@@ -492,7 +504,10 @@ bool TreeReader::FollowContinuations(Record& r, std::uint64_t folderEnd,
             return false;
         lowest = at;
         if (continuationAt_ != at) {
-            if (!ReadAt(fd_, continuation_.data(), kBlock, at))
+            // Each block of a well-made image is read about once: more reads mean records
+            // that send the reader back and forth.
+            if (++continuationReads_ > fileSize_ / kBlock + 1024 ||
+                !ReadAt(fd_, continuation_.data(), kBlock, at))
                 return false;
             continuationAt_ = at;
         }
@@ -509,8 +524,10 @@ bool TreeReader::FollowContinuations(Record& r, std::uint64_t folderEnd,
 IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned char* p,
                                    std::vector<std::uint32_t>& continuations) {
     const unsigned length = p[0];
+    if (length < 34)
+        return IsoTreeRead::Unusual;
     const unsigned nameLength = p[32];
-    if (length < 34 || nameLength == 0 || length - 33 < nameLength)
+    if (nameLength == 0 || length - 33 < nameLength)
         return IsoTreeRead::Unusual;
     if (nameLength == 1 && (p[33] == 0 || p[33] == 1))
         return IsoTreeRead::Done; // the folder itself and the one that holds it
@@ -524,7 +541,9 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
         block + (std::uint64_t{size} + kBlock - 1) / kBlock > volumeBlocks_)
         return IsoTreeRead::Unusual;
 
-    Record r;
+    // One record object for all, so that its texts keep their room from entry to entry.
+    Record& r = record_;
+    r.Reset();
     const unsigned char* name = p + 33;
     if (names_ == Names::Joliet) {
         std::size_t bytes = nameLength;
@@ -545,11 +564,10 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
     }
     r.mode = folderFlag ? (kFolderType | 0700) : (kFileType | 0400);
     if (names_ == Names::RockRidge) {
-        const unsigned char* end = p + length;
-        const unsigned char* su = name + nameLength + (nameLength & 1 ? 0 : 1) + suspSkip_;
+        const std::size_t suAt = 33 + nameLength + (nameLength & 1 ? 0 : 1) + suspSkip_;
         bool rockRidge = false;
-        if (su < end)
-            ParseSystemUse(r, su, end, rockRidge);
+        if (suAt < length)
+            ParseSystemUse(r, p + suAt, p + length, rockRidge);
         if (!r.seenEntry || r.unusual || r.dotName ||
             !FollowContinuations(r, folder.offset + (folder.size + kBlock - 1) / kBlock * kBlock,
                                  continuations))

@@ -146,4 +146,20 @@ TEST(IsoTree, LeavesNamesThatMayRecomposeToTheLibrary) {
     ExpectSameIndex(opened->Index(), library->Index());
 }
 
+// The reader stops at the most entries it may take, rather than filling the memory.
+TEST(IsoTree, StopsAtTheMostEntries) {
+    TempDir dir;
+    for (int i = 0; i < 10; ++i)
+        dir.write("tree/Docs/file " + std::to_string(i) + ".txt", "x");
+    MakeIso(dir / "tree", dir / "disc.iso", {"-rockridge", "on", "-joliet", "on"});
+    const int fd = open((dir / "disc.iso").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::uint64_t size = fs::file_size(dir / "disc.iso");
+    ImageIndex index;
+    EXPECT_EQ(ReadIsoTree(fd, size, index, 10), IsoTreeRead::TooMany); // the folder and 10 files
+    EXPECT_EQ(ReadIsoTree(fd, size, index, 11), IsoTreeRead::Done);
+    EXPECT_EQ(index.Size(), 12u);
+    close(fd);
+}
+
 } // namespace
