@@ -391,6 +391,7 @@ private:
     std::uint64_t continuationAt_ = UINT64_MAX;
     std::uint64_t continuationReads_ = 0;
     Record record_;
+    bool anyContinuation_ = false; // a record of some folder has a continuation
     // The continuation block of the root folder's own record, when it has one.
     std::optional<std::uint32_t> rootContinuation_;
 };
@@ -668,8 +669,15 @@ IsoTreeRead TreeReader::Read() {
                 pending_.push_back({static_cast<std::uint32_t>(*first + i), (c.tag >> 32) * kBlock,
                                     c.tag & 0xFFFFFFFFu, 0, folder.depth + 1});
         }
-        if (folder.id == ImageIndex::kRoot && rootContinuation_)
+        // The root folder's own continuation (where Rock Ridge names itself) holds no entry:
+        // it counts with the root's records when it follows them, else it is looked at last.
+        if (folder.id == ImageIndex::kRoot && rootContinuation_ &&
+            std::uint64_t{*rootContinuation_} * kBlock ==
+                folder.offset + (folder.size + kBlock - 1) / kBlock * kBlock) {
             continuations.push_back(*rootContinuation_);
+            rootContinuation_.reset();
+        }
+        anyContinuation_ = anyContinuation_ || !continuations.empty();
         // Continuation areas lie in the blocks right after the folder's records, one after
         // another, as the library reads them.
         std::uint64_t end = folder.offset + (folder.size + kBlock - 1) / kBlock * kBlock;
@@ -689,6 +697,17 @@ IsoTreeRead TreeReader::Read() {
     // All folders come before the data of all files, as the library expects.
     if (firstData_ < foldersEnd_)
         return IsoTreeRead::Unusual;
+    // A root continuation elsewhere is read by the library only when its reading comes to that
+    // block, and keeps the continuations of later records from being read before it: such a
+    // tree is left to the library unless no record has a continuation.
+    if (rootContinuation_) {
+        const std::uint64_t at = std::uint64_t{*rootContinuation_} * kBlock;
+        const auto next = claimed_.upper_bound(at);
+        if (anyContinuation_ || at < rootOffset || *rootContinuation_ >= volumeBlocks_ ||
+            (next != claimed_.end() && next->first < at + kBlock) ||
+            (next != claimed_.begin() && std::prev(next)->second > at))
+            return IsoTreeRead::Unusual;
+    }
     return IsoTreeRead::Done;
 }
 

@@ -123,6 +123,42 @@ TEST(IsoTree, ReadsTheTreeTheLibraryGives) {
     }
 }
 
+// Images made by genisoimage keep the root's own continuation apart from the folders' records;
+// they are read directly too, as the library reads them, while no other record needs a
+// continuation (else the order in which the library reads continuations decides, and the tree
+// is left to it).
+TEST(IsoTree, ReadsGenisoimageImages) {
+    const std::vector<std::string> settings[] = {{"-R", "-J"}, {"-J"}, {"-R", "-l"}};
+    for (const auto& s : settings) {
+        SCOPED_TRACE(s.front() + (s.size() > 1 ? " " + s.back() : std::string()));
+        TempDir dir;
+        // No long names and no folders deeper than eight levels (genisoimage moves those).
+        dir.write("tree/QV_Resources.ini", "[INIT]\r\nBook=B\r\n");
+        dir.write("tree/Chapter 1/Lesson Notes 1.pdf", "L1");
+        dir.write("tree/Chapter 1/empty.txt", "");
+        for (int i = 0; i < 300; ++i)
+            dir.write("tree/Many/file " + std::to_string(i) + ".txt", std::to_string(i));
+        fs::create_symlink("Chapter 1/Lesson Notes 1.pdf", dir / "tree/notes.pdf");
+        std::vector<std::string> argv = {"genisoimage", "-quiet"};
+        argv.insert(argv.end(), s.begin(), s.end());
+        argv.insert(argv.end(), {"-o", (dir / "disc.iso").native(), (dir / "tree").native()});
+        ASSERT_TRUE(RunProgram(argv));
+        std::string error;
+        const auto library =
+            DiscImage::Open(dir / "disc.iso", error, DiscImage::IsoIndexing::Library);
+        ASSERT_TRUE(library) << error;
+        const int fd = open((dir / "disc.iso").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ImageIndex direct;
+        const IsoTreeRead read =
+            ReadIsoTree(fd, fs::file_size(dir / "disc.iso"), direct, DiscImage::kMaxEntries);
+        close(fd);
+        EXPECT_EQ(read, IsoTreeRead::Done);
+        if (read == IsoTreeRead::Done)
+            ExpectSameIndex(direct, library->Index());
+    }
+}
+
 // A Joliet name the library would compose differently (a letter and a combining mark) is left
 // to the library, which gives it as ever.
 TEST(IsoTree, LeavesNamesThatMayRecomposeToTheLibrary) {
