@@ -1,6 +1,6 @@
 // Benchmarks of the launcher window on a disc image against the same disc as a folder, measured
 // side by side in one run: the sample disc with a first section of 10,000 (and of 100,000) small
-// files, once as a folder and once as an image made with xorriso.
+// files, once as a folder and once as an image made with xorriso (genisoimage for 100,000).
 //   (a) start-up, in a fresh process each time, until the main window's first frame has been
 //       painted: from the start of the process (what the user waits for), and from the moment
 //       Qt has started. As in the program, the disc is looked for (LocateDisc, which for the
@@ -217,7 +217,14 @@ DiscPair MakeDiscPair(const fs::path& root, const fs::path& sample, int files) {
     pair.files = files;
     pair.folder = MakeDisc(root, sample, files);
     pair.image = root / ("disc-" + std::to_string(files) + ".iso");
-    Run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", pair.image.native(), pair.folder.native()});
+    // xorriso, and Joliet names with either tool, take many minutes for 100,000 names in one
+    // folder: the larger discs are made by genisoimage with Rock Ridge names only (the names
+    // the launcher reads from such an image either way).
+    if (files <= kOpenFiles)
+        Run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", pair.image.native(),
+             pair.folder.native()});
+    else
+        Run({"genisoimage", "-quiet", "-R", "-l", "-o", pair.image.native(), pair.folder.native()});
     Warm(pair.image);
     return pair;
 }
