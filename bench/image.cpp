@@ -1,5 +1,6 @@
-// Disc images: (a) opening an image of 10,000 files (the directory tree read into the index)
-// and the index's memory per file; (a') opening a section of 10,000 files (the image opened and
+// Disc images: (a) opening an image of 10,000 files (the directory tree read into the index,
+// straight from the directory records) against the image library's walk of every entry, and the
+// index's memory per file; (a') opening a section of 10,000 files (the image opened and
 // the section's folder listed) from a UDF image (genisoimage -udf, names only in UDF) against
 // the same from an ISO 9660 image with Rock Ridge and Joliet names, as a ratio (goal <= 1.5); (b)
 // one 1 GiB file out of an image into the resource cache, against `bsdtar -xf` of the same file
@@ -14,6 +15,7 @@
 // file; "index": only the 10,000-file images)
 
 #include "RunTool.h"
+#include "Stats.h"
 #include "copy/CopyEngine.h"
 #include "disc/ImageDisc.h"
 #include "image/DiscImage.h"
@@ -100,19 +102,14 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The large runs go in pairs, each way first as often as second: on a shared machine the
 // second writer of a pair often pays for the first one's write-back.
 constexpr int kRuns = 6;
 
-std::unique_ptr<DiscImage> OpenOrDie(const fs::path& iso) {
+std::unique_ptr<DiscImage>
+OpenOrDie(const fs::path& iso, DiscImage::IsoIndexing indexing = DiscImage::IsoIndexing::Direct) {
     std::string error;
-    auto image = DiscImage::Open(iso, error);
+    auto image = DiscImage::Open(iso, error, indexing);
     if (!image) {
         std::fprintf(stderr, "bench_image: %s\n", error.c_str());
         std::exit(1);
@@ -132,16 +129,25 @@ void IndexOfManyFiles(const fs::path& work) {
     const fs::path iso = work / "many.iso";
     MakeIso(tree, iso);
     Warm(iso);
-    std::vector<double> times;
+    // Each way first as often as second; the image library's walk of every entry, which
+    // indexed every image before, is the reference.
+    std::vector<double> times, libraryTimes;
     std::size_t bytes = 0, entries = 0;
-    for (int run = 0; run < 5; ++run)
-        times.push_back(Seconds([&] {
-            const auto image = OpenOrDie(iso);
-            bytes = image->Index().MemoryBytes();
-            entries = image->Index().Size();
-        }));
-    std::printf("image of 10,000 files: opened and indexed in %.1f ms (median of 5)\n",
-                Median(times) * 1000);
+    for (int run = 0; run < 10; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool direct = (run + turn) % 2 == 0;
+            (direct ? times : libraryTimes).push_back(Seconds([&] {
+                const auto image = OpenOrDie(iso, direct ? DiscImage::IsoIndexing::Direct
+                                                         : DiscImage::IsoIndexing::Library);
+                bytes = image->Index().MemoryBytes();
+                entries = image->Index().Size();
+            }));
+        }
+    }
+    std::printf("image of 10,000 files: opened and indexed in %.1f ms (median of %zu), through "
+                "the image library's walk %.1f ms: ratio %s\n",
+                Median(times) * 1000, times.size(), Median(libraryTimes) * 1000,
+                RatioWithSpread(times, libraryTimes).c_str());
     std::printf("index memory: %zu bytes for %zu entries = %.1f bytes a file (goal <= 200)\n",
                 bytes, entries, static_cast<double>(bytes) / 10000.0);
 }

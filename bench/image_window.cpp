@@ -1,14 +1,18 @@
 // Benchmarks of the launcher window on a disc image against the same disc as a folder, measured
-// side by side in one run: the sample disc with a first section of 10,000 small files, once as a
-// folder and once as an image made with xorriso.
+// side by side in one run: the sample disc with a first section of 10,000 (and of 100,000) small
+// files, once as a folder and once as an image made with xorriso (genisoimage for 100,000).
 //   (a) start-up, in a fresh process each time, until the main window's first frame has been
 //       painted: from the start of the process (what the user waits for), and from the moment
 //       Qt has started. As in the program, the disc is looked for (LocateDisc, which for the
-//       image opens and indexes it) on a thread of its own while Qt starts;
+//       image opens and indexes it) on a thread of its own while Qt starts. Done for the
+//       section of 10,000 files and for the one of 100,000;
 //   (b) opening the section of 10,000 files in the shown window until its list is painted.
-// Runs alternate between image and folder (each first as often as second); medians are printed.
+// Runs alternate between image and folder (each first as often as second); the median of the
+// per-round ratios image / folder is printed with its spread, beside the medians of each.
 //
 //   bench_image_window [SAMPLE_DISC_FOLDER]
+//   bench_image_window --sizes N[,N...] [SAMPLE_DISC_FOLDER]
+//       start-ups only, for sections of N files each (e.g. --sizes 100000)
 //   bench_image_window --profile-open image|folder [SAMPLE_DISC_FOLDER]
 //       opens the section once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_image_window ...
@@ -39,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,7 +54,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 10000;
+// The section opened in the shown window, and the default sizes of sections for start-up.
+constexpr int kOpenFiles = 10000;
+const std::vector<int> kStartSizes = {10000, 100000};
+// The goal for start-up on an image, as a multiple of the start-up on the same disc as a folder.
+constexpr double kStartGoal = 1.15;
 
 [[noreturn]] void Die(const std::string& what) {
     std::fprintf(stderr, "bench_image_window: %s\n", what.c_str());
@@ -61,9 +70,9 @@ void Run(const std::vector<std::string>& argv) {
         Die(failed);
 }
 
-// The sample disc with its first section moved to a folder "Big" of `kFiles` small files.
-fs::path MakeDisc(const fs::path& root, const fs::path& sample) {
-    const fs::path disc = root / "disc";
+// The sample disc with its first section moved to a folder "Big" of `files` small files.
+fs::path MakeDisc(const fs::path& root, const fs::path& sample, int files) {
+    const fs::path disc = root / ("disc-" + std::to_string(files));
     fs::copy(sample, disc, fs::copy_options::recursive);
     const fs::path ini = disc / "QV_Resources.ini";
     std::string text;
@@ -81,8 +90,8 @@ fs::path MakeDisc(const fs::path& root, const fs::path& sample) {
     fs::create_directories(disc / "Big");
     char name[64];
     const std::string body(100, 'x');
-    for (int i = 0; i < kFiles; ++i) {
-        std::snprintf(name, sizeof name, "document %06d.pdf", (i * 7919) % kFiles);
+    for (int i = 0; i < files; ++i) {
+        std::snprintf(name, sizeof name, "document %06d.pdf", (i * 7919) % files);
         const int fd = ::open((disc / "Big" / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd < 0 || write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
             Die(std::string("cannot write a file of the disc: ") + std::strerror(errno));
@@ -176,17 +185,91 @@ double TimeOpenSection(const fs::path& disc, const ResourceCache& cache) {
     const auto t0 = BenchClock::now();
     OpenUntilPainted(*w.form);
     const auto t1 = BenchClock::now();
-    if (w.form->flbFileList->Count() != kFiles)
+    if (w.form->flbFileList->Count() != kOpenFiles)
         std::fprintf(stderr, "the section on %s lists %d files, not %d\n", disc.c_str(),
-                     w.form->flbFileList->Count(), kFiles);
+                     w.form->flbFileList->Count(), kOpenFiles);
     return Seconds(t0, t1);
 }
 
-void PrintComparison(const char* title, int rounds, double image, double folder, double goal) {
-    std::printf("\n%s (median of %d)\n", title, rounds);
-    std::printf("  image:   %8.2f ms\n", image * 1e3);
-    std::printf("  folder:  %8.2f ms   (the same disc as a folder)\n", folder * 1e3);
-    std::printf("  ratio:   %8.2f   (goal: at most %.1f)\n", image / folder, goal);
+// Prints the medians of both ways and the median of the per-round ratios with their spread.
+void PrintComparison(const std::string& title, const std::vector<double>& image,
+                     const std::vector<double>& folder, double goal) {
+    std::printf("\n%s (%zu rounds)\n", title.c_str(), image.size());
+    std::printf("  image:   %8.2f ms (median)\n", Median(image) * 1e3);
+    std::printf("  folder:  %8.2f ms (median; the same disc as a folder)\n", Median(folder) * 1e3);
+    std::printf("  ratio:   %s   (goal: at most %.2f)\n", RatioWithSpread(image, folder).c_str(),
+                goal);
+}
+
+// A disc with a first section of `files` files, as a folder and as an image of that folder.
+struct DiscPair {
+    int files = 0;
+    fs::path folder;
+    fs::path image;
+};
+
+DiscPair MakeDiscPair(const fs::path& root, const fs::path& sample, int files) {
+    std::printf("preparing the sample disc with a section of %d files, as a folder and as an "
+                "image, in %s ...\n",
+                files, root.c_str());
+    std::fflush(stdout);
+    DiscPair pair;
+    pair.files = files;
+    pair.folder = MakeDisc(root, sample, files);
+    pair.image = root / ("disc-" + std::to_string(files) + ".iso");
+    // xorriso, and Joliet names with either tool, take many minutes for 100,000 names in one
+    // folder: the larger discs are made by genisoimage with Rock Ridge names only (the names
+    // the launcher reads from such an image either way).
+    if (files <= kOpenFiles)
+        Run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", pair.image.native(),
+             pair.folder.native()});
+    else
+        Run({"genisoimage", "-quiet", "-R", "-l", "-o", pair.image.native(), pair.folder.native()});
+    Warm(pair.image);
+    return pair;
+}
+
+// Start-ups on the image and on the folder in interleaved rounds (each way first as often as
+// second), with the figures printed.
+void CompareStartUps(const char* self, const DiscPair& disc, const fs::path& cacheRoot) {
+    // One start-up each way first, to warm the page cache and the program's own pages.
+    TimeStart(self, disc.image, cacheRoot);
+    TimeStart(self, disc.folder, cacheRoot);
+    constexpr int kStarts = 10;
+    std::vector<double> imageStart, folderStart, imageLaunch, folderLaunch, imageCpu, folderCpu;
+    for (int r = 0; r < kStarts; ++r) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool onImage = (r + turn) % 2 == 0;
+            const StartTimes t = TimeStart(self, onImage ? disc.image : disc.folder, cacheRoot);
+            (onImage ? imageStart : folderStart).push_back(t.inProcess);
+            (onImage ? imageLaunch : folderLaunch).push_back(t.launch);
+            (onImage ? imageCpu : folderCpu).push_back(t.cpu);
+        }
+    }
+    char files[32];
+    std::snprintf(files, sizeof files, "%d", disc.files);
+    const std::string of = std::string(" on a disc with a section of ") + files + " files";
+    PrintComparison("Start-up" + of + ", from the start of the process to the first painted frame",
+                    imageLaunch, folderLaunch, kStartGoal);
+    PrintComparison("The same start-ups" + of +
+                        ", from the known argument (Qt started) to the "
+                        "first painted frame",
+                    imageStart, folderStart, kStartGoal);
+    PrintComparison("Processor time of the same start-ups" + of + " (user + system)", imageCpu,
+                    folderCpu, kStartGoal);
+}
+
+std::vector<int> ParseSizes(const char* text) {
+    std::vector<int> sizes;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p || n <= 0 || n > 2'000'000)
+            Die(std::string("not a list of sizes: ") + text);
+        sizes.push_back(static_cast<int>(n));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return sizes;
 }
 
 } // namespace
@@ -198,72 +281,52 @@ int main(int argc, char** argv) {
         return ChildStart(1, argv, argv[2], argv[3]);
 
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
-    const int argSample = profile ? 3 : 1;
+    const bool sizesOnly = argc > 2 && std::strcmp(argv[1], "--sizes") == 0;
+    const int argSample = profile || sizesOnly ? 3 : 1;
     const fs::path sample = argc > argSample ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-image-XXXXXX";
     if (!mkdtemp(tmpl))
         Die("cannot make a temporary folder");
     const fs::path root = tmpl;
-    std::printf("preparing the sample disc with a section of 10,000 files, as a folder and as an "
-                "image, in %s ...\n",
-                root.c_str());
-    std::fflush(stdout);
-    const fs::path folder = MakeDisc(root, sample);
-    const fs::path image = root / "disc.iso";
-    Run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", image.native(), folder.native()});
-    Warm(image);
     ResourceCache cache;
     cache.root = root / "cache";
 
     if (profile) {
-        const fs::path disc = std::strcmp(argv[2], "image") == 0 ? image : folder;
+        const DiscPair disc = MakeDiscPair(root, sample, kOpenFiles);
+        const fs::path at = std::strcmp(argv[2], "image") == 0 ? disc.image : disc.folder;
         int qargc = 1;
         QApplication app(qargc, argv);
-        TimeOpenSection(disc, cache);
-        std::printf("open section of %d files from the %s: %.3f ms\n", kFiles, argv[2],
-                    TimeOpenSection(disc, cache) * 1e3);
+        TimeOpenSection(at, cache);
+        std::printf("open section of %d files from the %s: %.3f ms\n", kOpenFiles, argv[2],
+                    TimeOpenSection(at, cache) * 1e3);
     } else {
-        // One start-up each way first, to warm the page cache and the program's own pages.
-        TimeStart(argv[0], image, cache.root);
-        TimeStart(argv[0], folder, cache.root);
-        constexpr int kStarts = 10;
-        std::vector<double> imageStart, folderStart, imageLaunch, folderLaunch, imageCpu, folderCpu;
-        for (int r = 0; r < kStarts; ++r) {
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool onImage = (r + turn) % 2 == 0;
-                const StartTimes t = TimeStart(argv[0], onImage ? image : folder, cache.root);
-                (onImage ? imageStart : folderStart).push_back(t.inProcess);
-                (onImage ? imageLaunch : folderLaunch).push_back(t.launch);
-                (onImage ? imageCpu : folderCpu).push_back(t.cpu);
-            }
+        const std::vector<int> sizes = sizesOnly ? ParseSizes(argv[2]) : kStartSizes;
+        std::optional<DiscPair> openDisc;
+        for (const int files : sizes) {
+            const DiscPair disc = MakeDiscPair(root, sample, files);
+            CompareStartUps(argv[0], disc, cache.root);
+            if (files == kOpenFiles)
+                openDisc = disc;
         }
-        PrintComparison("Start-up on a disc of 10,000 files, from the start of the process to the "
-                        "first painted frame",
-                        kStarts, Median(imageLaunch), Median(folderLaunch), 1.3);
-        PrintComparison("The same start-ups from the known argument (Qt started) to the first "
-                        "painted frame",
-                        kStarts, Median(imageStart), Median(folderStart), 1.3);
-        PrintComparison("Processor time of the same start-ups, from the start of the process to "
-                        "the first painted frame (user + system)",
-                        kStarts, Median(imageCpu), Median(folderCpu), 1.3);
-
-        int qargc = 1;
-        QApplication app(qargc, argv);
-        TimeOpenSection(image, cache);
-        TimeOpenSection(folder, cache);
-        constexpr int kOpens = 10;
-        std::vector<double> imageOpen, folderOpen;
-        for (int r = 0; r < kOpens; ++r) {
-            if (r % 2 == 0) {
-                imageOpen.push_back(TimeOpenSection(image, cache));
-                folderOpen.push_back(TimeOpenSection(folder, cache));
-            } else {
-                folderOpen.push_back(TimeOpenSection(folder, cache));
-                imageOpen.push_back(TimeOpenSection(image, cache));
+        if (openDisc && !sizesOnly) {
+            int qargc = 1;
+            QApplication app(qargc, argv);
+            TimeOpenSection(openDisc->image, cache);
+            TimeOpenSection(openDisc->folder, cache);
+            constexpr int kOpens = 10;
+            std::vector<double> imageOpen, folderOpen;
+            for (int r = 0; r < kOpens; ++r) {
+                if (r % 2 == 0) {
+                    imageOpen.push_back(TimeOpenSection(openDisc->image, cache));
+                    folderOpen.push_back(TimeOpenSection(openDisc->folder, cache));
+                } else {
+                    folderOpen.push_back(TimeOpenSection(openDisc->folder, cache));
+                    imageOpen.push_back(TimeOpenSection(openDisc->image, cache));
+                }
             }
+            PrintComparison("Opening a section of 10,000 files in the shown window until painted",
+                            imageOpen, folderOpen, 1.5);
         }
-        PrintComparison("Opening a section of 10,000 files in the shown window until painted",
-                        kOpens, Median(imageOpen), Median(folderOpen), 1.5);
     }
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -1,5 +1,6 @@
 #include "image/DiscImage.h"
 
+#include "image/IsoTree.h"
 #include "image/UdfReader.h"
 #include "image/Zisofs.h"
 #include "system/DisplayText.h"
@@ -55,6 +56,11 @@ constexpr std::size_t kReadPiece = std::size_t{128} << 10;
 
 std::string ImageError(const std::filesystem::path& file, const std::string& what) {
     return "The disc image \"" + DisplayText(file.native()) + "\" cannot be used: " + what + ".";
+}
+
+std::string TooManyEntries(const std::filesystem::path& file) {
+    return ImageError(file,
+                      "it holds more than " + std::to_string(DiscImage::kMaxEntries) + " entries");
 }
 
 bool ReadAll(int fd, void* buffer, std::size_t size, off_t offset) {
@@ -249,7 +255,8 @@ DiscImage::~DiscImage() {
         close(fd_);
 }
 
-std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error) {
+std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error,
+                                           IsoIndexing indexing) {
     const Utf8Names names;
     std::unique_ptr<DiscImage> image(new DiscImage);
     image->file_ = file;
@@ -290,7 +297,25 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         error = ImageError(file, "it is damaged (" + why + ")");
         return nullptr;
     }
-    archive* a = reader->archive.get();
+    // The directory records are read straight from the image; what that reader leaves to the
+    // library (unusual layouts, damage the library names) is indexed by the library's walk.
+    if (indexing == IsoIndexing::Direct) {
+        const IsoTreeRead read = ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries);
+        if (read == IsoTreeRead::TooMany) {
+            error = TooManyEntries(file);
+            return nullptr;
+        }
+        if (read == IsoTreeRead::Done)
+            return image;
+    }
+    if (!image->IndexWithReader(reader->archive.get(), error))
+        return nullptr;
+    return image;
+}
+
+bool DiscImage::IndexWithReader(archive* a, std::string& error) {
+    const std::filesystem::path& file = file_;
+    const std::uint64_t fileSize = fileSize_;
     ImageIndexBuilder builder;
     std::size_t entries = 0;
     archive_entry* entry = nullptr;
@@ -304,12 +329,11 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
             const char* msg = archive_error_string(a);
             error = ImageError(file, std::string("it is damaged (") +
                                          (msg ? msg : "unreadable directory") + ")");
-            return nullptr;
+            return false;
         }
         if (++entries > kMaxEntries) {
-            error =
-                ImageError(file, "it holds more than " + std::to_string(kMaxEntries) + " entries");
-            return nullptr;
+            error = TooManyEntries(file);
+            return false;
         }
         const std::string_view path = CleanPath(archive_entry_pathname(entry));
         ImageEntry e;
@@ -344,14 +368,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
                 e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
                 if (e.size > 0 && e.data == ImageData::InPlace &&
                     (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset) &&
-                    IsZisofsAt(image->fd_, e.dataOffset, e.size))
+                    IsZisofsAt(fd_, e.dataOffset, e.size))
                     e.data = ImageData::Sequential; // compressed: it takes less room than its size
                 if (e.size > 0 && e.data == ImageData::InPlace &&
                     (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset)) {
                     error = ImageError(file, "the data of \"" + DisplayText(path) +
                                                  "\" lies past the end of the image, which is "
                                                  "incomplete");
-                    return nullptr;
+                    return false;
                 }
                 break;
             }
@@ -361,8 +385,8 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         }
         builder.Add(path, e, target);
     }
-    image->index_ = builder.Finish();
-    return image;
+    index_ = builder.Finish();
+    return true;
 }
 
 bool DiscImage::OpenUdf(std::string& error) {
@@ -370,9 +394,7 @@ bool DiscImage::OpenUdf(std::string& error) {
     bool tooMany = false;
     std::string why;
     if (!ReadUdfTree(fd_, fileSize_, builder, kMaxEntries, tooMany, why)) {
-        error = tooMany ? ImageError(file_, "it holds more than " + std::to_string(kMaxEntries) +
-                                                " entries")
-                        : ImageError(file_, "it is damaged (" + why + ")");
+        error = tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
         return false;
     }
     index_ = builder.Finish();

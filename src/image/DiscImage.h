@@ -14,15 +14,23 @@
 #include <string>
 #include <string_view>
 
+struct archive;
+
 // A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; UDF, alone or
 // beside an ISO 9660 part that has only 8.3 names) opened for reading without mounting it. The
-// directory tree is read once, when the image opens, into an ImageIndex; file data is read only
-// when asked for.
+// directory tree is read once, when the image opens, into an ImageIndex (straight from the
+// directory records, or through the image library for layouts that reader leaves to it); file
+// data is read only when asked for.
 class DiscImage {
 public:
+    // How the tree of an ISO 9660 image is indexed: straight from its directory records (and
+    // through the image library where that reader leaves an image to it), or through the
+    // library alone (to compare the two).
+    enum class IsoIndexing { Direct, Library };
     // Opens and indexes the image. On failure returns nullptr and sets error to one sentence
     // that names the image and what is wrong with it.
-    static std::unique_ptr<DiscImage> Open(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<DiscImage> Open(const std::filesystem::path& file, std::string& error,
+                                           IsoIndexing indexing = IsoIndexing::Direct);
     ~DiscImage();
     DiscImage(const DiscImage&) = delete;
     DiscImage& operator=(const DiscImage&) = delete;
@@ -53,6 +61,9 @@ private:
     bool ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const;
     // Indexes the image's UDF file system (UdfReader); false with the sentence for the user.
     bool OpenUdf(std::string& error);
+    // Indexes the image's ISO 9660 tree with the image library's walk of every entry (for the
+    // images the direct reader of IsoTree leaves to it); false with the sentence for the user.
+    bool IndexWithReader(archive* reader, std::string& error);
 
     std::filesystem::path file_;
     int fd_ = -1;

@@ -404,3 +404,85 @@ ImageIndex ImageIndexBuilder::Finish() {
     names_.clear();
     return index;
 }
+
+ImageIndexLayout::ImageIndexLayout() {
+    ImageEntry root;
+    root.kind = ImageEntryKind::Folder;
+    root.mode = 0555;
+    index_.entries_.push_back(root);
+    folders_.push_back(ImageIndex::kRoot);
+}
+
+void ImageIndexLayout::Children::Add(const ImageEntry& entry, std::string_view name,
+                                     std::string_view target, std::uint64_t tag) {
+    Child c;
+    c.tag = tag;
+    c.entry = entry;
+    c.nameAt = static_cast<std::uint32_t>(text.size());
+    c.nameLength = static_cast<std::uint32_t>(name.size());
+    text += name;
+    c.targetAt = static_cast<std::uint32_t>(text.size());
+    c.targetLength = static_cast<std::uint32_t>(target.size());
+    text += target;
+    list.push_back(c);
+}
+
+std::uint32_t ImageIndexLayout::NextFolder() const {
+    return nextFolder_ < folders_.size() ? folders_[nextFolder_] : ImageIndex::kRoot;
+}
+
+std::optional<std::uint32_t> ImageIndexLayout::SetChildren(Children& children) {
+    if (nextFolder_ >= folders_.size())
+        return std::nullopt;
+    const std::uint32_t folder = folders_[nextFolder_++];
+    const std::string_view text = children.text;
+    const auto nameOf = [&](const Child& c) { return text.substr(c.nameAt, c.nameLength); };
+    const auto byName = [&](const Child& a, const Child& b) { return nameOf(a) < nameOf(b); };
+    if (!std::is_sorted(children.list.begin(), children.list.end(), byName))
+        std::sort(children.list.begin(), children.list.end(), byName);
+    for (std::size_t i = 0; i < children.list.size(); ++i) {
+        const std::string_view name = nameOf(children.list[i]);
+        if (name.empty() || name == "." || name == ".." ||
+            name.find('/') != std::string_view::npos ||
+            name.size() > std::numeric_limits<std::uint16_t>::max() ||
+            (i > 0 && name == nameOf(children.list[i - 1])))
+            return std::nullopt;
+    }
+    const auto first = static_cast<std::uint32_t>(index_.entries_.size());
+    if (children.list.size() > std::numeric_limits<std::uint32_t>::max() - first ||
+        index_.arena_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    ImageEntry& f = index_.entries_[folder];
+    f.first = first;
+    f.count = static_cast<std::uint32_t>(children.list.size());
+    for (const Child& c : children.list) {
+        ImageEntry e = c.entry;
+        e.parent = folder;
+        e.name = static_cast<std::uint32_t>(index_.arena_.size());
+        e.nameLength = static_cast<std::uint16_t>(c.nameLength);
+        index_.arena_ += nameOf(c);
+        e.first = e.count = 0;
+        if (e.kind == ImageEntryKind::Link) {
+            e.first = static_cast<std::uint32_t>(index_.arena_.size());
+            e.count = c.targetLength;
+            index_.arena_ += text.substr(c.targetAt, c.targetLength);
+        }
+        if (e.kind == ImageEntryKind::Folder)
+            folders_.push_back(static_cast<std::uint32_t>(index_.entries_.size()));
+        index_.entries_.push_back(e);
+    }
+    return first;
+}
+
+ImageIndex ImageIndexLayout::Finish() {
+    // Folders whose children were never given stay empty.
+    for (; nextFolder_ < folders_.size(); ++nextFolder_) {
+        ImageEntry& f = index_.entries_[folders_[nextFolder_]];
+        f.first = static_cast<std::uint32_t>(index_.entries_.size());
+        f.count = 0;
+    }
+    index_.entries_.shrink_to_fit();
+    index_.arena_.shrink_to_fit();
+    folders_.clear();
+    return std::move(index_);
+}

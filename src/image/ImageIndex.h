@@ -72,6 +72,7 @@ public:
 
 private:
     friend class ImageIndexBuilder;
+    friend class ImageIndexLayout;
     std::vector<ImageEntry> entries_;
     std::string arena_;
 };
@@ -145,4 +146,45 @@ private:
     std::string lastParentPath_;
     std::uint32_t lastParent_ = 0;
     std::uint32_t files_ = 0;
+};
+
+// Lays an index out in its final order as a tree is read folder by folder, breadth first: the
+// children of each folder are given at once, for the folders in the order of their ids (the
+// root first), so that no lookup of names is needed while the tree is read.
+class ImageIndexLayout {
+public:
+    ImageIndexLayout();
+    // One child of a folder; its name and link target lie in Children::text.
+    struct Child {
+        ImageEntry entry;
+        std::uint32_t nameAt = 0;
+        std::uint32_t nameLength = 0;
+        std::uint32_t targetAt = 0;
+        std::uint32_t targetLength = 0;
+        std::uint64_t tag = 0; // the caller's own, left as it is
+    };
+    struct Children {
+        std::vector<Child> list;
+        std::string text;
+        void Add(const ImageEntry& entry, std::string_view name, std::string_view target = {},
+                 std::uint64_t tag = 0);
+        void Clear() {
+            list.clear();
+            text.clear();
+        }
+    };
+    // The id the next folder whose children are given must have.
+    std::uint32_t NextFolder() const;
+    // Gives the children of folder NextFolder() and returns the id of the first; they are
+    // sorted here by their name bytes, in `children.list` too, so that list[i] gets id first + i.
+    // Nullopt when two share a name or a name is empty, ".", "..", holds
+    // '/' or is too long.
+    std::optional<std::uint32_t> SetChildren(Children& children);
+    std::size_t Size() const { return index_.entries_.size(); }
+    ImageIndex Finish();
+
+private:
+    ImageIndex index_;
+    std::vector<std::uint32_t> folders_; // folder ids in id order
+    std::size_t nextFolder_ = 0;
 };

@@ -345,6 +345,25 @@ TEST_F(BadImages, EachGivesOneClearError) {
              Write(p, b);
          },
          "is damaged"},
+        {"a folder that is its own ancestor",
+         [](const auto& p) {
+             std::string b = Bytes(p);
+             const std::size_t r = RecordOf(b, "BIG.BIN;1");
+             b.replace(r + 2, 8, b, 0x8000 + 156 + 2, 8); // the root folder's blocks
+             b.replace(r + 10, 8, b, 0x8000 + 156 + 10, 8);
+             b[r + 25] = 0x02; // a folder
+             Write(p, b);
+         },
+         "is damaged"},
+        {"a folder that claims 4 GiB of records",
+         [](const auto& p) {
+             std::string b = Bytes(p);
+             const std::size_t r = RecordOf(b, "BIG.BIN;1");
+             b.replace(r + 10, 8, 8, '\xFF');
+             b[r + 25] = 0x02;
+             Write(p, b);
+         },
+         "is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
