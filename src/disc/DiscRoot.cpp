@@ -5,6 +5,7 @@
 #include "disc/DiscBounds.h"
 #include "ini/IniFile.h"
 #include "system/CaseFold.h"
+#include "system/ReadAt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -247,17 +248,9 @@ std::optional<std::string> FolderRootView::Read(const std::string& file,
         return std::nullopt;
     std::string bytes(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size) + 1),
                       '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
+    const ssize_t got = ReadFullyAt(fd.get(), bytes.data(), bytes.size(), 0);
+    if (got < 0)
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }

@@ -4,6 +4,7 @@
 #include "image/UdfReader.h"
 #include "image/Zisofs.h"
 #include "system/DisplayText.h"
+#include "system/ReadAt.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -63,30 +64,15 @@ std::string TooManyEntries(const std::filesystem::path& file) {
                       "it holds more than " + std::to_string(DiscImage::kMaxEntries) + " entries");
 }
 
-bool ReadAll(int fd, void* buffer, std::size_t size, off_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
 bool SignatureAt(int fd) {
     char id[5];
-    return ReadAll(fd, id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
+    return ReadExactlyAt(fd, id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
 }
 
 // Whether the data at `offset` is the start of a zisofs-compressed file of `size` bytes.
 bool IsZisofsAt(int fd, std::uint64_t offset, std::uint64_t size) {
     char head[16];
-    return ReadAll(fd, head, sizeof head, static_cast<off_t>(offset)) &&
+    return ReadExactlyAt(fd, head, sizeof head, offset) &&
            IsZisofsHeader(std::string_view(head, sizeof head), size);
 }
 
@@ -213,7 +199,7 @@ std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& i
     }
     std::vector<char> block(kSectorBytes);
     for (int i = 0; i < 32; ++i) {
-        if (!ReadAll(fd, block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
+        if (!ReadExactlyAt(fd, block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
             break;
         feed(block.data(), block.size());
         if (static_cast<unsigned char>(block[0]) == 255) // volume descriptor set terminator
@@ -462,10 +448,7 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
     while (done < e.size) {
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, e.size - done));
-        const ssize_t got =
-            pread(fd_, buffer.data(), want, static_cast<off_t>(e.dataOffset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReadFullyAt(fd_, buffer.data(), want, e.dataOffset + done);
         if (got < 0) {
             error = std::strerror(errno);
             return false;

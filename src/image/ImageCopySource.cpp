@@ -1,6 +1,7 @@
 #include "image/ImageCopySource.h"
 
 #include "launch/ProgramType.h"
+#include "system/ReadAt.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,19 +23,10 @@ std::string LastName(std::string_view relative) {
 // Reads up to kHeadBytes from offset; the bytes read, nullopt with errno set on a failure.
 std::optional<std::string> ReadHead(int fd, std::uint64_t offset, std::uint64_t size) {
     std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n =
-            pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    head.resize(got);
+    const ssize_t got = ReadFullyAt(fd, head.data(), head.size(), offset);
+    if (got < 0)
+        return std::nullopt;
+    head.resize(static_cast<std::size_t>(got));
     return head;
 }
 

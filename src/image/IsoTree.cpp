@@ -1,5 +1,7 @@
 #include "image/IsoTree.h"
 
+#include "system/ReadAt.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,21 +25,6 @@ constexpr int kMaxContinuations = 8;
 constexpr int kMaxDepth = 1000;
 // Volume descriptors looked at, at most, before the set's terminator.
 constexpr int kMaxDescriptors = 32;
-
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
-}
 
 std::uint32_t Le32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
@@ -414,7 +401,7 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     Volume joliet;
     unsigned char d[kBlock];
     for (int i = 0; i < kMaxDescriptors; ++i) {
-        if (!ReadAt(fd_, d, sizeof d, (16 + static_cast<std::uint64_t>(i)) * kBlock))
+        if (!ReadExactlyAt(fd_, d, sizeof d, (16 + static_cast<std::uint64_t>(i)) * kBlock))
             return false;
         if (std::memcmp(d + 1, "CD001", 5) != 0)
             return false;
@@ -441,8 +428,8 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     // System Use entries and Rock Ridge.
     unsigned char dot[256];
     const std::uint64_t at = std::uint64_t{primary.root} * kBlock;
-    if (primary.rootSize < 34 || !ReadAt(fd_, dot, 34, at) || dot[0] < 34 ||
-        !ReadAt(fd_, dot, dot[0], at))
+    if (primary.rootSize < 34 || !ReadExactlyAt(fd_, dot, 34, at) || dot[0] < 34 ||
+        !ReadExactlyAt(fd_, dot, dot[0], at))
         return false;
     const unsigned nameLength = dot[32];
     if (nameLength == 0 || dot[0] - 33u < nameLength)
@@ -474,8 +461,8 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     if (joliet.present) {
         // The Joliet root must carry no System Use entries of its own either.
         const std::uint64_t jat = std::uint64_t{joliet.root} * kBlock;
-        if (joliet.rootSize < 34 || !ReadAt(fd_, dot, 34, jat) || dot[0] < 34 ||
-            !ReadAt(fd_, dot, dot[0], jat))
+        if (joliet.rootSize < 34 || !ReadExactlyAt(fd_, dot, 34, jat) || dot[0] < 34 ||
+            !ReadExactlyAt(fd_, dot, dot[0], jat))
             return false;
         const unsigned n = dot[32];
         if (n == 0 || dot[0] - 33u < n)
@@ -508,7 +495,7 @@ bool TreeReader::FollowContinuations(Record& r, std::uint64_t folderEnd,
             // Each block of a well-made image is read about once: more reads mean records
             // that send the reader back and forth.
             if (++continuationReads_ > fileSize_ / kBlock + 1024 ||
-                !ReadAt(fd_, continuation_.data(), kBlock, at))
+                !ReadExactlyAt(fd_, continuation_.data(), kBlock, at))
                 return false;
             continuationAt_ = at;
         }
@@ -625,7 +612,7 @@ IsoTreeRead TreeReader::ReadFolder(const PendingFolder& folder,
     std::vector<unsigned char> piece(static_cast<std::size_t>(std::min(span, kFolderPiece)));
     for (std::uint64_t done = 0; done < span;) {
         const auto want = static_cast<std::size_t>(std::min(span - done, kFolderPiece));
-        if (!ReadAt(fd_, piece.data(), want, folder.offset + done))
+        if (!ReadExactlyAt(fd_, piece.data(), want, folder.offset + done))
             return IsoTreeRead::Unusual;
         for (std::size_t s = 0; s < want; s += kBlock) {
             const unsigned char* p = piece.data() + s;

@@ -1,5 +1,7 @@
 #include "image/UdfReader.h"
 
+#include "system/ReadAt.h"
+
 #include <udfread/blockinput.h>
 #include <udfread/udfread.h>
 
@@ -47,21 +49,6 @@ std::uint64_t U64(const unsigned char* p) {
     return U32(p) | std::uint64_t{U32(p + 4)} << 32;
 }
 
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
-}
-
 // A descriptor tag (ECMA-167 3/7.2) whose checksum holds: its identifier, or -1.
 int TagId(const unsigned char* p, std::size_t size) {
     if (size < 16)
@@ -102,7 +89,7 @@ int InputRead(udfread_block_input* base, std::uint32_t lba, void* buffer, std::u
             return -1;
         in->budget -= count;
     }
-    if (!ReadAt(in->fd, buffer, std::size_t{count} * kBlock, std::uint64_t{lba} * kBlock)) {
+    if (!ReadExactlyAt(in->fd, buffer, std::size_t{count} * kBlock, std::uint64_t{lba} * kBlock)) {
         in->lastErrno = errno ? errno : EIO;
         return -1;
     }
@@ -442,7 +429,7 @@ private:
         block.assign(kBlock, '\0');
         const std::int64_t lba = icbBase_ + child.icb;
         if (child.partition == icbPartition_ && lba >= 0 &&
-            ReadAt(fd_, block.data(), kBlock, static_cast<std::uint64_t>(lba) * kBlock)) {
+            ReadExactlyAt(fd_, block.data(), kBlock, static_cast<std::uint64_t>(lba) * kBlock)) {
             const auto* p = reinterpret_cast<const unsigned char*>(block.data());
             const int tag = TagId(p, kBlock);
             if ((tag == kTagFileEntry || tag == kTagExtendedFileEntry) && U32(p + 12) == child.icb)
@@ -478,7 +465,7 @@ bool HasUdfVolume(int fd) {
     bool beginning = false;
     for (std::uint64_t sector = 16; sector < 16 + 64; ++sector) {
         unsigned char d[7];
-        if (!ReadAt(fd, d, sizeof d, sector * kBlock))
+        if (!ReadExactlyAt(fd, d, sizeof d, sector * kBlock))
             return false;
         const std::string_view id(reinterpret_cast<const char*>(d + 1), 5);
         if (id == "BEA01")
@@ -507,8 +494,8 @@ bool IsoHasLongNames(int fd) {
     unsigned char d[kBlock];
     std::optional<std::uint32_t> rootExtent;
     for (std::uint64_t sector = 16; sector < 16 + 64; ++sector) {
-        if (!ReadAt(fd, d, sizeof d, sector * kBlock) || std::memcmp(d + 1, "CD001", 5) != 0 ||
-            d[0] == 255)
+        if (!ReadExactlyAt(fd, d, sizeof d, sector * kBlock) ||
+            std::memcmp(d + 1, "CD001", 5) != 0 || d[0] == 255)
             break;
         if (d[0] == 1 && !rootExtent)
             rootExtent = U32(d + 156 + 2);
@@ -517,7 +504,7 @@ bool IsoHasLongNames(int fd) {
             return true; // Joliet
     }
     // Rock Ridge: the "." record of the root starts its system use area with SUSP's "SP".
-    if (!rootExtent || !ReadAt(fd, d, sizeof d, std::uint64_t{*rootExtent} * kBlock))
+    if (!rootExtent || !ReadExactlyAt(fd, d, sizeof d, std::uint64_t{*rootExtent} * kBlock))
         return false;
     const std::size_t recordLength = d[0];
     const std::size_t nameLength = d[32];

@@ -1,5 +1,7 @@
 #include "image/Zisofs.h"
 
+#include "system/ReadAt.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -21,22 +23,14 @@ std::uint32_t LittleEndian32(const unsigned char* b) {
 
 // Reads exactly size bytes at offset; false with error set when the image ends or fails first.
 bool ReadExactly(int fd, void* buffer, std::size_t size, std::uint64_t offset, std::string& error) {
-    auto* p = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            return false;
-        }
-        if (n == 0) {
-            error = "the image ends before the compressed data does";
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
+    const ssize_t n = ReadFullyAt(fd, buffer, size, offset);
+    if (n < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (static_cast<std::size_t>(n) < size) {
+        error = "the image ends before the compressed data does";
+        return false;
     }
     return true;
 }
