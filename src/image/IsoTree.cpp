@@ -1,6 +1,7 @@
 #include "image/IsoTree.h"
 
 #include "system/ReadAt.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,16 +97,7 @@ bool JolietToUtf8(const unsigned char* p, std::size_t bytes, std::string& out) {
         const std::uint32_t c = std::uint32_t{p[i]} << 8 | p[i + 1];
         if (c == 0 || c == '/' || MayRecompose(c))
             return false;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf16Unit(out, static_cast<std::uint16_t>(c));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "image/UdfReader.h"
 
 #include "system/ReadAt.h"
+#include "text/Utf16.h"
 
 #include <udfread/blockinput.h>
 #include <udfread/udfread.h>
@@ -238,16 +239,7 @@ std::string NameOf(const unsigned char* p, std::size_t length) {
         const unsigned c = wide ? (p[i] << 8 | p[i + 1]) : p[i];
         if (c == 0)
             return {};
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf16Unit(out, static_cast<std::uint16_t>(c));
     }
     return out;
 }
