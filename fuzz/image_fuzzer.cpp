@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (const auto to = index.Resolve(id))
             Check(*to < index.Size());
         if (e.kind == ImageEntryKind::Folder) {
-            Check(e.first + std::uint64_t{e.count} <= index.Size());
+            const ImageChildren c = index.Children(id);
+            Check(c.first + std::uint64_t{c.count} <= index.Size());
             (void)index.ChildIgnoringCase(id, "readme.TXT");
         }
         if (e.kind != ImageEntryKind::File || reads >= 8)

@@ -54,7 +54,11 @@ bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::st
         error = std::strerror(at ? ENOTDIR : ENOENT);
         return false;
     }
-    const ImageEntry& f = index.At(*at);
+    const ImageChildren f = index.Children(*at);
+    if (index.At(*at).unread && !image_->TreeError().empty()) {
+        error = image_->TreeError();
+        return false;
+    }
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         const std::string_view name = index.Name(c);
         if (name.front() == '.' || index.At(c).hidden)
@@ -145,7 +149,7 @@ std::vector<DiscRootEntry> ImageRootView::List(const std::string& folder) const 
     const auto at = index.FindExact(folder);
     if (!at || index.At(*at).kind != ImageEntryKind::Folder)
         return entries;
-    const ImageEntry& f = index.At(*at);
+    const ImageChildren f = index.Children(*at);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         DiscRootEntry e;
         e.name = std::string(index.Name(c));

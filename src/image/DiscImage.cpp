@@ -285,21 +285,71 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
     }
     // The directory records are read straight from the image; what that reader leaves to the
     // library (unusual layouts, damage the library names) is indexed by the library's walk.
+    // Large folders are left unread here, and read with the whole tree when first needed.
     if (indexing == IsoIndexing::Direct) {
-        const IsoTreeRead read = ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries);
+        const IsoTreeRead read =
+            ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries, kUnreadFolderBytes);
         if (read == IsoTreeRead::TooMany) {
             error = TooManyEntries(file);
             return nullptr;
         }
-        if (read == IsoTreeRead::Done)
+        if (read == IsoTreeRead::Done) {
+            const ImageIndex& index = image->index_;
+            for (std::uint32_t id = 0; id < index.Size(); ++id)
+                if (index.At(id).unread) {
+                    const DiscImage* self = image.get();
+                    image->index_.SetWhole(
+                        [self]() -> const ImageIndex& { return self->WholeIndex(); });
+                    break;
+                }
             return image;
+        }
     }
-    if (!image->IndexWithReader(reader->archive.get(), error))
+    if (!image->IndexWithReader(reader->archive.get(), image->index_, error))
         return nullptr;
     return image;
 }
 
-bool DiscImage::IndexWithReader(archive* a, std::string& error) {
+const ImageIndex& DiscImage::WholeIndex() const {
+    std::call_once(wholeOnce_, [this] { ReadWholeTree(); });
+    return whole_;
+}
+
+const std::string& DiscImage::TreeError() const {
+    if (index_.Partial())
+        WholeIndex();
+    return wholeError_;
+}
+
+void DiscImage::ReadWholeTree() const {
+    // The same reading as at the opening, with no folder left out; then laid out again so that
+    // the ids given out from the first part stay as they are.
+    const Utf8Names names;
+    ImageIndex whole;
+    std::string error;
+    IsoTreeRead read = ReadIsoTree(fd_, fileSize_, whole, kMaxEntries);
+    if (read == IsoTreeRead::TooMany) {
+        error = TooManyEntries(file_);
+    } else if (read == IsoTreeRead::Unusual) {
+        std::string why;
+        const auto reader = OpenReader(fd_, fileSize_, why);
+        if (!reader)
+            error = ImageError(file_, "it is damaged (" + why + ")");
+        else if (IndexWithReader(reader->archive.get(), whole, error))
+            read = IsoTreeRead::Done;
+    }
+    if (read == IsoTreeRead::Done) {
+        if (ImageIndex::Extend(index_, whole)) {
+            whole_ = std::move(whole);
+            return;
+        }
+        error = ImageError(file_, "it is damaged (its folders read differently the second time)");
+    }
+    wholeError_ = error;
+    whole_ = ImageIndex::WithoutUnread(index_);
+}
+
+bool DiscImage::IndexWithReader(archive* a, ImageIndex& index, std::string& error) const {
     const std::filesystem::path& file = file_;
     const std::uint64_t fileSize = fileSize_;
     ImageIndexBuilder builder;
@@ -371,7 +421,7 @@ bool DiscImage::IndexWithReader(archive* a, std::string& error) {
         }
         builder.Add(path, e, target);
     }
-    index_ = builder.Finish();
+    index = builder.Finish();
     return true;
 }
 
@@ -388,8 +438,9 @@ bool DiscImage::OpenUdf(std::string& error) {
 }
 
 const std::string& DiscImage::ContentId() const {
-    std::call_once(contentIdOnce_,
-                   [this] { contentId_ = ComputeContentId(fd_, fileSize_, index_); });
+    std::call_once(contentIdOnce_, [this] {
+        contentId_ = ComputeContentId(fd_, fileSize_, index_.Partial() ? WholeIndex() : index_);
+    });
     return contentId_;
 }
 

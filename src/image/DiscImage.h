@@ -18,9 +18,10 @@ struct archive;
 
 // A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; UDF, alone or
 // beside an ISO 9660 part that has only 8.3 names) opened for reading without mounting it. The
-// directory tree is read once, when the image opens, into an ImageIndex (straight from the
-// directory records, or through the image library for layouts that reader leaves to it); file
-// data is read only when asked for.
+// directory tree is read into an ImageIndex (straight from the directory records, or through the
+// image library for layouts that reader leaves to it); file data is read only when asked for.
+// When the image opens, the directory records of large folders are left unread, so that opening
+// does not wait for folders of many thousand files: the whole tree is read when first needed.
 class DiscImage {
 public:
     // How the tree of an ISO 9660 image is indexed: straight from its directory records (and
@@ -36,7 +37,13 @@ public:
     DiscImage& operator=(const DiscImage&) = delete;
 
     const std::filesystem::path& File() const { return file_; }
+    // The index; it reads the whole tree when a folder left unread is first looked into (from
+    // any thread).
     const ImageIndex& Index() const { return index_; }
+    // When the folders left unread at the opening could not be read (the image is damaged
+    // there), the sentence for the user, and those folders read as empty; empty otherwise.
+    // Reads the whole tree first when it has not been read.
+    const std::string& TreeError() const;
     // A text that names the image by its content (its volume descriptors and directory tree).
     // Worked out when first asked for (only files handed to other programs need it), so that
     // opening the image does not wait for it.
@@ -53,6 +60,8 @@ public:
 
     // Most entries an image may hold; more would only fill the memory.
     static constexpr std::size_t kMaxEntries = 2'000'000;
+    // Folders whose directory records take more than this are read only when first needed.
+    static constexpr std::uint64_t kUnreadFolderBytes = 64 * 1024;
 
 private:
     DiscImage() = default;
@@ -63,13 +72,19 @@ private:
     bool OpenUdf(std::string& error);
     // Indexes the image's ISO 9660 tree with the image library's walk of every entry (for the
     // images the direct reader of IsoTree leaves to it); false with the sentence for the user.
-    bool IndexWithReader(archive* reader, std::string& error);
+    bool IndexWithReader(archive* reader, ImageIndex& index, std::string& error) const;
+    // The index of the whole tree with the ids of index_ (read once, when first needed).
+    const ImageIndex& WholeIndex() const;
+    void ReadWholeTree() const;
 
     std::filesystem::path file_;
     int fd_ = -1;
     ImageIndex index_;
     std::uint64_t fileSize_ = 0;
     bool udf_ = false; // the index is of the UDF file system
+    mutable std::once_flag wholeOnce_;
+    mutable ImageIndex whole_;
+    mutable std::string wholeError_;
     mutable std::once_flag contentIdOnce_;
     mutable std::string contentId_;
 };

@@ -479,7 +479,7 @@ std::optional<std::uint32_t> ResolvedFile(const ImageIndex& index, std::uint32_t
 void BytesToExtract(const DiscImage& image, std::uint32_t folder, int dir, bool withSubfolders,
                     std::uint64_t& missing, std::uint64_t& all) {
     const ImageIndex& index = image.Index();
-    const ImageEntry& f = index.At(folder);
+    const ImageChildren f = index.Children(folder);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         const std::string name(index.Name(c));
         if (index.At(c).kind == ImageEntryKind::Folder) {
@@ -573,7 +573,7 @@ bool ExtractInto(int root, const DiscImage& image, std::uint32_t folder, int dir
                  bool withSubfolders, const ResourceCache& cache, ExtractProgress* progress,
                  std::string& error) {
     const ImageIndex& index = image.Index();
-    const ImageEntry& f = index.At(folder);
+    const ImageChildren f = index.Children(folder);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         if (progress && progress->cancel) {
             error.clear();

@@ -27,11 +27,15 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
 } // namespace
 
 std::string_view ImageIndex::Name(std::uint32_t id) const {
+    if (id >= entries_.size())
+        return Whole().Name(id);
     const ImageEntry& e = entries_[id];
     return std::string_view(arena_).substr(e.name, e.nameLength);
 }
 
 std::string_view ImageIndex::LinkTarget(std::uint32_t id) const {
+    if (id >= entries_.size())
+        return Whole().LinkTarget(id);
     const ImageEntry& e = entries_[id];
     if (e.kind != ImageEntryKind::Link)
         return {};
@@ -40,7 +44,7 @@ std::string_view ImageIndex::LinkTarget(std::uint32_t id) const {
 
 std::string ImageIndex::PathOf(std::uint32_t id) const {
     std::vector<std::string_view> names;
-    for (std::uint32_t at = id; at != kRoot; at = entries_[at].parent)
+    for (std::uint32_t at = id; at != kRoot; at = At(at).parent)
         names.push_back(Name(at));
     std::string path;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
@@ -51,10 +55,21 @@ std::string ImageIndex::PathOf(std::uint32_t id) const {
     return path;
 }
 
+ImageChildren ImageIndex::Children(std::uint32_t folder) const {
+    const ImageEntry& f = At(folder);
+    if (f.kind != ImageEntryKind::Folder)
+        return {};
+    if (f.unread)
+        return Whole().Children(folder);
+    return {f.first, f.count};
+}
+
 std::optional<std::uint32_t> ImageIndex::Child(std::uint32_t folder, std::string_view name) const {
-    const ImageEntry& f = entries_[folder];
+    const ImageEntry& f = At(folder);
     if (f.kind != ImageEntryKind::Folder)
         return std::nullopt;
+    if (f.unread)
+        return Whole().Child(folder, name);
     std::uint32_t lo = f.first;
     std::uint32_t hi = f.first + f.count;
     while (lo < hi) {
@@ -73,9 +88,7 @@ std::optional<std::uint32_t> ImageIndex::ChildIgnoringCase(std::uint32_t folder,
                                                            std::string_view name) const {
     if (const auto exact = Child(folder, name))
         return exact;
-    const ImageEntry& f = entries_[folder];
-    if (f.kind != ImageEntryKind::Folder)
-        return std::nullopt;
+    const ImageChildren f = Children(folder);
     const std::string wanted = CaseFold(name);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c)
         if (CaseFold(Name(c)) == wanted)
@@ -162,10 +175,10 @@ std::optional<std::uint32_t> ImageIndex::Find(std::string_view relative) const {
         if (part == ".")
             continue;
         const auto folder = Resolve(at);
-        if (!folder || entries_[*folder].kind != ImageEntryKind::Folder)
+        if (!folder || At(*folder).kind != ImageEntryKind::Folder)
             return std::nullopt;
         if (part == "..") {
-            at = entries_[*folder].parent;
+            at = At(*folder).parent;
             continue;
         }
         const auto child = ChildIgnoringCase(*folder, part);
@@ -178,6 +191,106 @@ std::optional<std::uint32_t> ImageIndex::Find(std::string_view relative) const {
 
 std::size_t ImageIndex::MemoryBytes() const {
     return entries_.capacity() * sizeof(ImageEntry) + arena_.capacity();
+}
+
+namespace {
+
+// Whether two entries of the same place in a tree agree (their places in their indexes aside).
+bool SameEntry(const ImageIndex& a, std::uint32_t ia, const ImageIndex& b, std::uint32_t ib) {
+    const ImageEntry& x = a.At(ia);
+    const ImageEntry& y = b.At(ib);
+    return x.kind == y.kind && x.size == y.size && x.dataOffset == y.dataOffset &&
+           x.mtime == y.mtime && x.mode == y.mode && x.data == y.data && x.hidden == y.hidden &&
+           a.Name(ia) == b.Name(ib) && a.LinkTarget(ia) == b.LinkTarget(ib);
+}
+
+} // namespace
+
+bool ImageIndex::Extend(const ImageIndex& part, ImageIndex& whole) {
+    const std::size_t partSize = part.entries_.size();
+    const std::size_t size = whole.entries_.size();
+    if (whole.whole_ || partSize > size || partSize == 0)
+        return false;
+    // The entries of `whole` in their new order (order[n] is the entry that gets id n), laid out
+    // as `part` is up to its end: breadth first, the children of each folder in one run.
+    std::vector<std::uint32_t> order;
+    order.reserve(size);
+    order.push_back(kRoot);
+    std::vector<std::uint32_t> unread; // new ids of folders unread in `part`
+    const auto addChildren = [&](std::uint32_t w) {
+        const ImageEntry& f = whole.entries_[w];
+        for (std::uint32_t c = f.first; c < f.first + f.count; ++c)
+            order.push_back(c);
+    };
+    for (std::size_t n = 0; n < partSize; ++n) {
+        if (n >= order.size())
+            return false;
+        const std::uint32_t w = order[n];
+        const ImageEntry& f = whole.entries_[w];
+        const ImageEntry& p = part.entries_[n];
+        if (n > 0 && (!SameEntry(part, static_cast<std::uint32_t>(n), whole, w) ||
+                      order[p.parent] != f.parent))
+            return false;
+        if (p.kind != ImageEntryKind::Folder)
+            continue;
+        if (p.unread) {
+            unread.push_back(static_cast<std::uint32_t>(n));
+            continue;
+        }
+        if (p.count != f.count || (p.count > 0 && p.first != order.size()))
+            return false;
+        addChildren(w);
+        if (order.size() > partSize)
+            return false;
+    }
+    if (order.size() != partSize)
+        return false;
+    for (const std::uint32_t u : unread)
+        addChildren(order[u]);
+    for (std::size_t n = partSize; n < order.size(); ++n)
+        if (whole.entries_[order[n]].kind == ImageEntryKind::Folder)
+            addChildren(order[n]);
+    if (order.size() != size)
+        return false;
+    std::vector<std::uint32_t> newId(size);
+    for (std::size_t n = 0; n < size; ++n)
+        newId[order[n]] = static_cast<std::uint32_t>(n);
+    // The entries moved to their new places in place, one cycle of the permutation at a time
+    // (no second copy of a large index), then their links to others renumbered.
+    std::vector<ImageEntry>& entries = whole.entries_;
+    std::vector<bool> placed(size);
+    for (std::size_t start = 0; start < size; ++start) {
+        if (placed[start])
+            continue;
+        const ImageEntry first = entries[start];
+        std::size_t at = start;
+        while (order[at] != start) {
+            entries[at] = entries[order[at]];
+            placed[at] = true;
+            at = order[at];
+        }
+        entries[at] = first;
+        placed[at] = true;
+    }
+    for (std::size_t n = 0; n < size; ++n) {
+        ImageEntry& e = entries[n];
+        e.parent = n == 0 ? kRoot : newId[e.parent];
+        if (e.kind == ImageEntryKind::Folder)
+            e.first = e.count > 0 ? newId[e.first] : static_cast<std::uint32_t>(size);
+    }
+    return true;
+}
+
+ImageIndex ImageIndex::WithoutUnread(const ImageIndex& part) {
+    ImageIndex index;
+    index.entries_ = part.entries_;
+    index.arena_ = part.arena_;
+    for (ImageEntry& e : index.entries_)
+        if (e.unread) {
+            e.unread = false;
+            e.count = 0;
+        }
+    return index;
 }
 
 ImageIndexBuilder::ImageIndexBuilder() : byParentAndName_(64, ChildHash{this}, ChildEqual{this}) {

@@ -12,6 +12,11 @@
 // The directory tree of a disc image, read once and kept compact: one fixed record per entry,
 // every name in one shared byte arena, and the children of a folder as one run of consecutive
 // records sorted by their exact name bytes. Entry 0 is the image's root folder.
+//
+// An index may hold only a first part of the tree: folders marked unread have their children
+// in the whole index, which is read when first needed (by Children, a lookup below such a
+// folder, Size, or an id past this part) and keeps this part's ids. Both parts are read-only
+// once made, so that an index may be read from several threads.
 
 enum class ImageEntryKind : std::uint8_t { File, Folder, Link };
 
@@ -37,14 +42,28 @@ struct ImageEntry {
     // Marked hidden in the image itself (UDF's hidden flag); names starting with '.' are
     // hidden whatever this says.
     bool hidden = false;
+    // Folders of an index that holds a part of the tree: the children are not in this part.
+    bool unread = false;
+};
+
+// The children of a folder: ids [first, first + count).
+struct ImageChildren {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 
 class ImageIndex {
 public:
     static constexpr std::uint32_t kRoot = 0;
 
-    std::size_t Size() const { return entries_.size(); }
-    const ImageEntry& At(std::uint32_t id) const { return entries_[id]; }
+    // Entries of the whole tree.
+    std::size_t Size() const { return whole_ ? whole_().Size() : entries_.size(); }
+    // An unread folder's entry (in a part of the tree) has no children: Children gives them.
+    const ImageEntry& At(std::uint32_t id) const {
+        return id < entries_.size() ? entries_[id] : whole_().At(id);
+    }
+    // The children of a folder (none for other entries), read first when they are unread.
+    ImageChildren Children(std::uint32_t folder) const;
     std::string_view Name(std::uint32_t id) const;
     std::string_view LinkTarget(std::uint32_t id) const;
     // The path of an entry from the root, components joined with '/'.
@@ -67,14 +86,31 @@ public:
     // link followed, the last one too; ".." never leads above the root.
     std::optional<std::uint32_t> FindExact(std::string_view relative) const;
 
-    // Bytes held by the index (records and names, with the room reserved for them).
+    // Bytes held by the index (records and names, with the room reserved for them); of this
+    // part only, when it holds a part of the tree.
     std::size_t MemoryBytes() const;
 
+    // Whether this index holds a part of the tree only (it has unread folders).
+    bool Partial() const { return static_cast<bool>(whole_); }
+    // Makes this index, which has unread folders, a part of the tree whose whole index `whole`
+    // gives (it is called from any thread and must give the same index each time).
+    void SetWhole(std::function<const ImageIndex&()> whole) { whole_ = std::move(whole); }
+    // Lays the index of the whole tree `whole` out again so that its first entries are those of
+    // `part` with the same ids (the children of the folders unread in `part` follow, breadth
+    // first). False, with `whole` left as it is, when `part` is not a part of that tree: an
+    // entry differs in name, kind, size, data, time, permissions, link target or place.
+    static bool Extend(const ImageIndex& part, ImageIndex& whole);
+    // A copy of the part `part` whose unread folders are taken for empty: the whole tree when
+    // what lies below them cannot be read.
+    static ImageIndex WithoutUnread(const ImageIndex& part);
+
 private:
+    const ImageIndex& Whole() const { return whole_(); }
     friend class ImageIndexBuilder;
     friend class ImageIndexLayout;
     std::vector<ImageEntry> entries_;
     std::string arena_;
+    std::function<const ImageIndex&()> whole_;
 };
 
 // Collects the entries of an image in any order (full paths with '/' between components; a

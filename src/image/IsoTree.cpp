@@ -328,12 +328,13 @@ struct PendingFolder {
     std::uint64_t size;
     std::uint64_t parentEnd;
     int depth;
+    bool unread; // left for the reading of the whole tree
 };
 
 class TreeReader {
 public:
-    TreeReader(int fd, std::uint64_t fileSize, std::size_t maxEntries)
-        : fd_(fd), fileSize_(fileSize), maxEntries_(maxEntries) {}
+    TreeReader(int fd, std::uint64_t fileSize, std::size_t maxEntries, std::uint64_t deferAbove)
+        : fd_(fd), fileSize_(fileSize), maxEntries_(maxEntries), deferAbove_(deferAbove) {}
 
     IsoTreeRead Read();
     ImageIndex Finish() { return layout_.Finish(); }
@@ -357,6 +358,7 @@ private:
     ImageIndexLayout layout_;
     ImageIndexLayout::Children children_; // of the folder being read
     std::size_t maxEntries_;
+    std::uint64_t deferAbove_;
     Names names_ = Names::Plain;
     std::uint64_t volumeBytes_ = 0;
     std::uint32_t volumeBlocks_ = 0;
@@ -571,6 +573,7 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
     const std::uint64_t offset = std::uint64_t{block} * kBlock;
     if (type == kFolderType) {
         e.kind = ImageEntryKind::Folder;
+        e.unread = (std::uint64_t{size} + kBlock - 1) / kBlock * kBlock > deferAbove_;
     } else if (type == kLinkType) {
         e.kind = ImageEntryKind::Link;
         target = r.target;
@@ -626,7 +629,7 @@ IsoTreeRead TreeReader::Read() {
     std::uint64_t rootSize = 0;
     if (!ChooseTree(rootOffset, rootSize))
         return IsoTreeRead::Unusual;
-    pending_.push_back({ImageIndex::kRoot, rootOffset, rootSize, 0, 0});
+    pending_.push_back({ImageIndex::kRoot, rootOffset, rootSize, 0, 0, false});
     std::vector<std::uint32_t> continuations;
     while (!pending_.empty()) {
         const PendingFolder folder = pending_.front();
@@ -635,6 +638,12 @@ IsoTreeRead TreeReader::Read() {
         children_.Clear();
         if (folder.id != layout_.NextFolder())
             return IsoTreeRead::Unusual;
+        if (folder.unread) {
+            // Left for the whole tree's reading; the folder holds nothing in this part.
+            if (!layout_.SetChildren(children_))
+                return IsoTreeRead::Unusual;
+            continue;
+        }
         const IsoTreeRead r = ReadFolder(folder, continuations);
         if (r != IsoTreeRead::Done)
             return r;
@@ -646,7 +655,7 @@ IsoTreeRead TreeReader::Read() {
             const ImageIndexLayout::Child& c = children_.list[i];
             if (c.entry.kind == ImageEntryKind::Folder)
                 pending_.push_back({static_cast<std::uint32_t>(*first + i), (c.tag >> 32) * kBlock,
-                                    c.tag & 0xFFFFFFFFu, 0, folder.depth + 1});
+                                    c.tag & 0xFFFFFFFFu, 0, folder.depth + 1, c.entry.unread});
         }
         // The root folder's own continuation (where Rock Ridge names itself) holds no entry:
         // it counts with the root's records when it follows them, else it is looked at last.
@@ -692,8 +701,9 @@ IsoTreeRead TreeReader::Read() {
 
 } // namespace
 
-IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries) {
-    TreeReader reader(fd, fileSize, maxEntries);
+IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries,
+                        std::uint64_t deferAbove) {
+    TreeReader reader(fd, fileSize, maxEntries, deferAbove);
     const IsoTreeRead read = reader.Read();
     if (read == IsoTreeRead::Done)
         index = reader.Finish();

@@ -24,4 +24,8 @@ enum class IsoTreeRead {
 // entries. Every read is bounded by the image's size, every folder is read once and lies after the
 // folder that holds it, so that a folder that points at itself or at an ancestor ends the walk
 // (Unusual) instead of looping.
-IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries);
+// Folders (other than the root) whose records take more than `deferAbove` bytes are not read:
+// their entries are marked unread and hold no children, and the checks that span the whole tree
+// cover only what was read. Such an index is a part of the tree (ImageIndex::Extend).
+IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries,
+                        std::uint64_t deferAbove = UINT64_MAX);

@@ -228,7 +228,7 @@ void CheckImageDiscFiles(const DiscImage& image, const std::string& innerFolder,
     while (!pending.empty()) {
         const auto [folder, rel] = std::move(pending.back());
         pending.pop_back();
-        const ImageEntry& f = index.At(folder);
+        const ImageChildren f = index.Children(folder);
         std::vector<std::uint32_t> children;
         for (std::uint32_t c = f.first; c < f.first + f.count; ++c)
             if (!index.Name(c).starts_with("."))

@@ -84,7 +84,7 @@ std::string ImageFileBytes(const DiscImage& image, std::uint32_t id) {
 std::map<std::string, char> ImageListing(const DiscImage& image, std::uint32_t folder) {
     const ImageIndex& index = image.Index();
     std::map<std::string, char> names;
-    const ImageEntry& f = index.At(folder);
+    const ImageChildren f = index.Children(folder);
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         const auto to = index.Resolve(c);
         if (to)
