@@ -1,7 +1,9 @@
 // libFuzzer target for the disc image reader and its index: any bytes as an image either open or
-// are refused with a sentence; the index's lookups, the content id and a few reads of files must
-// not crash, hang or leak, and a read that succeeds gives exactly the entry's size.
+// are refused with a sentence; the index's lookups (which read the folders left unread at the
+// opening), the content id and a few reads of files must not crash, hang or leak, a read that
+// succeeds gives exactly the entry's size, and a part of the tree read first fits the whole.
 #include "image/DiscImage.h"
+#include "image/IsoTree.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
         Check(n > 0);
         done += static_cast<std::size_t>(n);
+    }
+    // The tree read straight with every folder of more than one block left unread is a part of
+    // the whole tree read straight, which is laid out after it with the part's ids.
+    {
+        ImageIndex part, whole;
+        if (ReadIsoTree(fd, size, part, DiscImage::kMaxEntries, 2048) == IsoTreeRead::Done &&
+            ReadIsoTree(fd, size, whole, DiscImage::kMaxEntries) == IsoTreeRead::Done)
+            Check(ImageIndex::Extend(part, whole));
     }
     std::string error;
     const auto image = DiscImage::Open("/proc/self/fd/" + std::to_string(fd), error);
