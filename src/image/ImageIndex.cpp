@@ -190,7 +190,8 @@ std::optional<std::uint32_t> ImageIndex::Find(std::string_view relative) const {
 }
 
 std::size_t ImageIndex::MemoryBytes() const {
-    return entries_.capacity() * sizeof(ImageEntry) + arena_.capacity();
+    return entries_.capacity() * sizeof(ImageEntry) + arena_.capacity() +
+           (whole_ ? Whole().MemoryBytes() : 0);
 }
 
 namespace {

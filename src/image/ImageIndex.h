@@ -86,8 +86,8 @@ public:
     // link followed, the last one too; ".." never leads above the root.
     std::optional<std::uint32_t> FindExact(std::string_view relative) const;
 
-    // Bytes held by the index (records and names, with the room reserved for them); of this
-    // part only, when it holds a part of the tree.
+    // Bytes held by the index (records and names, with the room reserved for them), with those
+    // of the whole index when this holds a part of the tree (which reads the whole tree).
     std::size_t MemoryBytes() const;
 
     // Whether this index holds a part of the tree only (it has unread folders).

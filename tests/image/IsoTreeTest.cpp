@@ -42,23 +42,11 @@ void ExpectSameIndex(const ImageIndex& got, const ImageIndex& want) {
         SCOPED_TRACE(want.PathOf(id));
         const ImageEntry& g = got.At(id);
         const ImageEntry& w = want.At(id);
-        EXPECT_EQ(got.Name(id), want.Name(id));
-        EXPECT_EQ(g.kind, w.kind);
+        ExpectSameEntry(got, id, want, id);
         EXPECT_EQ(g.parent, w.parent);
-        EXPECT_EQ(g.mtime, w.mtime);
-        EXPECT_EQ(g.mode, w.mode);
-        EXPECT_EQ(g.hidden, w.hidden);
-        EXPECT_EQ(got.LinkTarget(id), want.LinkTarget(id));
         if (w.kind == ImageEntryKind::Folder) {
             EXPECT_EQ(g.first, w.first);
             EXPECT_EQ(g.count, w.count);
-        }
-        if (w.kind == ImageEntryKind::File) {
-            EXPECT_EQ(g.size, w.size);
-            EXPECT_EQ(g.data, w.data);
-            if (w.size > 0) {
-                EXPECT_EQ(g.dataOffset, w.dataOffset);
-            }
         }
     }
 }

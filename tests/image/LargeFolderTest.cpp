@@ -40,24 +40,22 @@ void ExpectSameTree(const ImageIndex& got, std::uint32_t g, const ImageIndex& wa
     for (std::uint32_t i = 0; i < wc.count; ++i) {
         const std::uint32_t a = gc.first + i, b = wc.first + i;
         SCOPED_TRACE(want.PathOf(b));
-        const ImageEntry& x = got.At(a);
-        const ImageEntry& y = want.At(b);
-        EXPECT_EQ(got.Name(a), want.Name(b));
-        EXPECT_EQ(x.parent, g);
-        EXPECT_EQ(x.kind, y.kind);
-        EXPECT_EQ(x.mtime, y.mtime);
-        EXPECT_EQ(x.mode, y.mode);
-        EXPECT_EQ(got.LinkTarget(a), want.LinkTarget(b));
-        if (y.kind == ImageEntryKind::File) {
-            EXPECT_EQ(x.size, y.size);
-            EXPECT_EQ(x.data, y.data);
-            if (y.size > 0) {
-                EXPECT_EQ(x.dataOffset, y.dataOffset);
-            }
-        }
-        if (y.kind == ImageEntryKind::Folder)
+        ExpectSameEntry(got, a, want, b);
+        EXPECT_EQ(got.At(a).parent, g);
+        if (want.At(b).kind == ImageEntryKind::Folder)
             ExpectSameTree(got, a, want, b);
     }
+}
+
+// The tree of the image read straight, folders of more than `deferAbove` bytes left unread.
+IsoTreeRead ReadTree(const fs::path& iso, ImageIndex& index,
+                     std::uint64_t deferAbove = UINT64_MAX) {
+    const int fd = open(iso.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << iso;
+    const IsoTreeRead read =
+        ReadIsoTree(fd, fs::file_size(iso), index, DiscImage::kMaxEntries, deferAbove);
+    close(fd);
+    return read;
 }
 
 std::uint64_t Unread(const ImageIndex& part) {
@@ -80,19 +78,14 @@ TEST(LargeFolders, TheWholeTreeKeepsTheIdsOfThePartReadFirst) {
         TempDir dir;
         MakeTree(dir);
         MakeIso(dir / "tree", dir / "disc.iso", settings);
+        ImageIndex part, whole;
+        // Every folder of more than one block is left unread: Large, and Pictures stays.
+        ASSERT_EQ(ReadTree(dir / "disc.iso", part, 2048), IsoTreeRead::Done);
+        ASSERT_EQ(ReadTree(dir / "disc.iso", whole), IsoTreeRead::Done);
         std::string error;
         const auto library =
             DiscImage::Open(dir / "disc.iso", error, DiscImage::IsoIndexing::Library);
         ASSERT_TRUE(library) << error;
-
-        const int fd = open((dir / "disc.iso").c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        const std::uint64_t size = fs::file_size(dir / "disc.iso");
-        ImageIndex part, whole;
-        // Every folder of more than one block is left unread: Large, and Pictures stays.
-        ASSERT_EQ(ReadIsoTree(fd, size, part, DiscImage::kMaxEntries, 2048), IsoTreeRead::Done);
-        ASSERT_EQ(ReadIsoTree(fd, size, whole, DiscImage::kMaxEntries), IsoTreeRead::Done);
-        close(fd);
         EXPECT_GE(Unread(part), 1u);
         // What is not a part of that tree is refused.
         EXPECT_FALSE(ImageIndex::Extend(ImageIndex::WithoutUnread(part), whole));

@@ -104,3 +104,22 @@ std::map<std::string, char> FolderListing(const std::filesystem::path& folder) {
     }
     return names;
 }
+
+void ExpectSameEntry(const ImageIndex& got, std::uint32_t g, const ImageIndex& want,
+                     std::uint32_t w) {
+    const ImageEntry& x = got.At(g);
+    const ImageEntry& y = want.At(w);
+    EXPECT_EQ(got.Name(g), want.Name(w));
+    EXPECT_EQ(x.kind, y.kind);
+    EXPECT_EQ(x.mtime, y.mtime);
+    EXPECT_EQ(x.mode, y.mode);
+    EXPECT_EQ(x.hidden, y.hidden);
+    EXPECT_EQ(got.LinkTarget(g), want.LinkTarget(w));
+    if (y.kind == ImageEntryKind::File) {
+        EXPECT_EQ(x.size, y.size);
+        EXPECT_EQ(x.data, y.data);
+        if (y.size > 0) {
+            EXPECT_EQ(x.dataOffset, y.dataOffset);
+        }
+    }
+}

@@ -28,6 +28,11 @@ std::unique_ptr<DiscImage> OpenImage(const std::filesystem::path& iso);
 // The bytes of a file entry of the image.
 std::string ImageFileBytes(const DiscImage& image, std::uint32_t id);
 
+// Entry `g` of `got` and entry `w` of `want` alike in name, kind, time, permissions, hidden flag,
+// link target and (files) size and data; their places in their indexes aside.
+void ExpectSameEntry(const ImageIndex& got, std::uint32_t g, const ImageIndex& want,
+                     std::uint32_t w);
+
 // What a folder holds, as name -> 'd' (folder) or 'f' (file), links counted as what they lead
 // to and links that lead nowhere left out.
 std::map<std::string, char> ImageListing(const DiscImage& image, std::uint32_t folder);
