@@ -4,9 +4,10 @@
 //   (a) start-up, in a fresh process each time, until the main window's first frame has been
 //       painted: from the start of the process (what the user waits for), and from the moment
 //       Qt has started. As in the program, the disc is looked for (LocateDisc, which for the
-//       image opens and indexes it) on a thread of its own while Qt starts. Done for the
-//       section of 10,000 files and for the one of 100,000;
-//   (b) opening the section of 10,000 files in the shown window until its list is painted.
+//       image opens and indexes it, all but its large folders) on a thread of its own while Qt
+//       starts. Done for the section of 10,000 files and for the one of 100,000;
+//   (b) opening the section of 10,000 files in the shown window until its list is painted (on
+//       the image, this reads the image's whole tree, the section's large folder with it).
 // Runs alternate between image and folder (each first as often as second); the median of the
 // per-round ratios image / folder is printed with its spread, beside the medians of each.
 //
