@@ -12,6 +12,7 @@
 //       valgrind --tool=callgrind --toggle-collect='*TimeHover*' bench_hover --profile 50
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "PaintWatch.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
 #include "startup/MainWindow.h"
@@ -36,19 +37,6 @@ namespace fs = std::filesystem;
 using Clock = BenchClock;
 
 namespace {
-
-// Notes when a widget has been painted.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // Moves the pointer to pos in window's coordinates as the platform does, and lets the toolkit
 // work until painted is seen (or a second has passed).

@@ -21,6 +21,7 @@
 //       argument and the clock at the first frame. Under callgrind it profiles a start-up.
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "ChildProcess.h"
 #include "RunTool.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"

@@ -12,6 +12,7 @@
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "ChildProcess.h"
 #include "FirstFrame.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
