@@ -276,8 +276,7 @@ std::vector<int> ParseSizes(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenWithoutDisplay();
     if (argc == 4 && std::strcmp(argv[1], "--child-start") == 0)
         return ChildStart(1, argv, argv[2], argv[3]);
 

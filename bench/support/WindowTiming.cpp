@@ -5,9 +5,25 @@
 #include "views/ButtonDispatch.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 double Seconds(BenchClock::time_point a, BenchClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+void UseOffscreenWithoutDisplay() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+std::string PlatformName() {
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"))
+        return platform;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"))
+        return std::string("wayland (display ") + wayland + ")";
+    if (const char* x = std::getenv("DISPLAY"))
+        return std::string("xcb (X display ") + x + ")";
+    return "default";
 }
 
 // Not inlined, so that a profiler can collect exactly this (--toggle-collect='*OpenUntilPainted*').
