@@ -95,12 +95,15 @@ double TimeSelectAll(const fs::path& disc) {
 
 // From the click on the section's button in a shown window until the file list has been
 // painted with the section's files.
-double TimeOpenSection(const fs::path& disc, int files) {
+double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
     w.form->show();
     QApplication::processEvents();
     const auto t0 = Clock::now();
-    OpenUntilPainted(*w.form);
+    if (warmUp)
+        WarmUpOpen(*w.form);
+    else
+        OpenUntilPainted(*w.form);
     const auto t1 = Clock::now();
     if (w.form->flbFileList->Count() != files)
         std::fprintf(stderr, "the section lists %d files, not %d\n", w.form->flbFileList->Count(),
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
         int qargc = 1;
         QApplication app(qargc, argv);
         TimeReaddirSort(disc / "Big", files);
-        TimeOpenSection(disc, files);
+        TimeOpenSection(disc, files, true);
         std::printf("open section of %d files: %.3f ms\n", files,
                     TimeOpenSection(disc, files) * 1e3);
         std::error_code ec;

@@ -26,8 +26,9 @@ std::string PlatformName() {
     return "default";
 }
 
-// Not inlined, so that a profiler can collect exactly this (--toggle-collect='*OpenUntilPainted*').
-__attribute__((noinline)) void OpenUntilPainted(frmMainForm& form) {
+namespace {
+
+void OpenAndWaitForPaint(frmMainForm& form) {
     PaintWatch watch;
     form.flbFileList->viewport()->installEventFilter(&watch);
     form.imgOka[0]->onMouseMove();
@@ -35,4 +36,15 @@ __attribute__((noinline)) void OpenUntilPainted(frmMainForm& form) {
     while (!watch.painted)
         QApplication::processEvents();
     form.flbFileList->viewport()->removeEventFilter(&watch);
+}
+
+} // namespace
+
+// Not inlined, so that a profiler can collect exactly this (--toggle-collect='*OpenUntilPainted*').
+__attribute__((noinline)) void OpenUntilPainted(frmMainForm& form) {
+    OpenAndWaitForPaint(form);
+}
+
+void WarmUpOpen(frmMainForm& form) {
+    OpenAndWaitForPaint(form);
 }

@@ -23,3 +23,7 @@ std::string PlatformName();
 // Points at the window's first section button, clicks it and lets the window work until the
 // file list has been painted. The window must be shown.
 void OpenUntilPainted(frmMainForm& form);
+
+// The same open, outside OpenUntilPainted: a profiler that collects that function sees only the
+// opens that follow this warm-up.
+void WarmUpOpen(frmMainForm& form);
