@@ -4,6 +4,7 @@
 
 #include "controls/FileListControlAccessible.h"
 #include "controls/LeftButtonOnly.h"
+#include "controls/FileRowDelegate.h"
 #include "controls/ListRows.h"
 #include "disc/DirectoryListing.h"
 
@@ -51,7 +52,7 @@ FileListControl::FileListControl(QWidget* parent, const char* name, int left, in
       designedHeight_(height) {
     InstallFileListAccessibility();
     setObjectName(QString::fromLatin1(name));
-    setItemDelegate(new WholeRowDelegate(this));
+    setItemDelegate(new FileRowDelegate(this));
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
