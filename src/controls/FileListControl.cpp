@@ -3,8 +3,8 @@
 #include "disc/DiscAccess.h"
 
 #include "controls/FileListControlAccessible.h"
-#include "controls/LeftButtonOnly.h"
 #include "controls/FileRowDelegate.h"
+#include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
 #include "disc/DirectoryListing.h"
 
@@ -124,16 +124,19 @@ void FileListControl::SetMarker(const std::string& marker) {
     Remark();
     selectedMarked_ = 0;
     for (size_t i = 0; i < names_.size(); ++i)
-        if (selected_[i] && marked_[i])
+        if (selected_[i] && Marked(i))
             ++selectedMarked_;
 }
 
 void FileListControl::Remark() {
-    marked_.assign(names_.size(), 0);
-    if (marker_.empty())
-        return;
-    for (size_t i = 0; i < names_.size(); ++i)
-        marked_[i] = names_[i].find(marker_) != std::string::npos;
+    marked_.assign(names_.size(), kUnknown);
+}
+
+bool FileListControl::Marked(size_t i) const {
+    if (marked_[i] == kUnknown)
+        marked_[i] =
+            !marker_.empty() && names_[i].find(marker_) != std::string::npos ? kMarked : kUnmarked;
+    return marked_[i] == kMarked;
 }
 
 void FileListControl::ApplyChange(size_t i, bool selected) {
@@ -143,7 +146,7 @@ void FileListControl::ApplyChange(size_t i, bool selected) {
     const int d = selected ? 1 : -1;
     selectedCount_ += d;
     selectedIndexSum_ += d * static_cast<int64_t>(i);
-    if (marked_[i])
+    if (Marked(i))
         selectedMarked_ += d;
 }
 
