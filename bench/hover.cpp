@@ -12,6 +12,7 @@
 //       valgrind --tool=callgrind --toggle-collect='*TimeHover*' bench_hover --profile 50
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "PaintWatch.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
 #include "startup/MainWindow.h"
@@ -36,19 +37,6 @@ namespace fs = std::filesystem;
 using Clock = BenchClock;
 
 namespace {
-
-// Notes when a widget has been painted.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // Moves the pointer to pos in window's coordinates as the platform does, and lets the toolkit
 // work until painted is seen (or a second has passed).
@@ -149,8 +137,7 @@ double TimeBareHover(BareWindow& w, QRect rect) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenWithoutDisplay();
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile") == 0;
     const int argSample = profile ? 3 : 1;
     const fs::path sample =
@@ -194,8 +181,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\nHover: pointer move onto a section button until the overlay is painted "
                 "(%d rounds, %s platform)\n",
-                rounds,
-                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
+                rounds, PlatformName().c_str());
     std::printf("  first hover:   %8.3f ms   (the first in the window)\n", first * 1e3);
     std::printf("  hover:         %8.3f ms   (%s)\n", Median(hover) * 1e3,
                 Spread(hover, 1e3, 3).c_str());

@@ -22,6 +22,7 @@
 //       argument and the clock at the first frame. Under callgrind it profiles a start-up.
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "ChildProcess.h"
 #include "RunTool.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
@@ -179,12 +180,15 @@ StartTimes TimeStart(const char* self, const fs::path& disc, const fs::path& cac
 }
 
 // From the click on the section's button in a shown window until its list is painted.
-double TimeOpenSection(const fs::path& disc, const ResourceCache& cache) {
+double TimeOpenSection(const fs::path& disc, const ResourceCache& cache, bool warmUp = false) {
     Window w(disc, cache);
     w.form->show();
     QApplication::processEvents();
     const auto t0 = BenchClock::now();
-    OpenUntilPainted(*w.form);
+    if (warmUp)
+        WarmUpOpen(*w.form);
+    else
+        OpenUntilPainted(*w.form);
     const auto t1 = BenchClock::now();
     if (w.form->flbFileList->Count() != kOpenFiles)
         std::fprintf(stderr, "the section on %s lists %d files, not %d\n", disc.c_str(),
@@ -276,8 +280,7 @@ std::vector<int> ParseSizes(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenWithoutDisplay();
     if (argc == 4 && std::strcmp(argv[1], "--child-start") == 0)
         return ChildStart(1, argv, argv[2], argv[3]);
 
@@ -297,7 +300,7 @@ int main(int argc, char** argv) {
         const fs::path at = std::strcmp(argv[2], "image") == 0 ? disc.image : disc.folder;
         int qargc = 1;
         QApplication app(qargc, argv);
-        TimeOpenSection(at, cache);
+        TimeOpenSection(at, cache, true);
         std::printf("open section of %d files from the %s: %.3f ms\n", kOpenFiles, argv[2],
                     TimeOpenSection(at, cache) * 1e3);
     } else {

@@ -12,6 +12,7 @@
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
+#include "ChildProcess.h"
 #include "FirstFrame.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
@@ -94,12 +95,15 @@ double TimeSelectAll(const fs::path& disc) {
 
 // From the click on the section's button in a shown window until the file list has been
 // painted with the section's files.
-double TimeOpenSection(const fs::path& disc, int files) {
+double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
     w.form->show();
     QApplication::processEvents();
     const auto t0 = Clock::now();
-    OpenUntilPainted(*w.form);
+    if (warmUp)
+        WarmUpOpen(*w.form);
+    else
+        OpenUntilPainted(*w.form);
     const auto t1 = Clock::now();
     if (w.form->flbFileList->Count() != files)
         std::fprintf(stderr, "the section lists %d files, not %d\n", w.form->flbFileList->Count(),
@@ -132,8 +136,9 @@ void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal
         reference.push_back(TimeReaddirSort(disc / "Big", files));
         open.push_back(TimeOpenSection(disc, files));
     }
-    std::printf("\nOpening a section of %d files, shown until painted (%d interleaved rounds)\n",
-                files, rounds);
+    std::printf("\nOpening a section of %d files, shown until painted (%d interleaved rounds, %s "
+                "platform)\n",
+                files, rounds, PlatformName().c_str());
     std::printf("  open section:   %8.3f ms   (%s ms)\n", Median(open) * 1e3,
                 Spread(open, 1e3, 3).c_str());
     std::printf("  readdir + sort: %8.3f ms   (%s ms; same folder, same names, same sort)\n",
@@ -157,8 +162,7 @@ void CompareStartup(const std::string& sampleDisc, const std::vector<std::string
             launched[i].push_back(TimeToFirstFrame(launchers[i], {sampleDisc}));
     }
     std::printf("\nStart-up to the first painted frame, sample disc (%d rounds, %s platform)\n",
-                rounds,
-                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default");
+                rounds, PlatformName().c_str());
     std::printf("  bare window:   %8.2f ms   (%s; toolkit only, 640x480, same background)\n",
                 Median(bare) * 1e3, Spread(bare, 1e3).c_str());
     for (size_t i = 0; i < launchers.size(); ++i) {
@@ -188,8 +192,7 @@ int ChildPeakMemory(int argc, char** argv, const char* disc) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenWithoutDisplay();
     if (argc >= 2 && std::strcmp(argv[1], "--startup") == 0) {
         // Start-up only, of the launchers given (the one built beside this benchmark when none
         // is), e.g. an older build next to this one.
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
         int qargc = 1;
         QApplication app(qargc, argv);
         TimeReaddirSort(disc / "Big", files);
-        TimeOpenSection(disc, files);
+        TimeOpenSection(disc, files, true);
         std::printf("open section of %d files: %.3f ms\n", files,
                     TimeOpenSection(disc, files) * 1e3);
         std::error_code ec;
@@ -254,8 +257,8 @@ int main(int argc, char** argv) {
         peak.push_back(std::atof(kb.c_str()) / 1024.0);
     }
     std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB (%s over 3 processes)"
-                "   (goal: under 36)\n",
-                Median(peak), Spread(peak, 1.0, 1).c_str());
+                "   (goal: under 36; %s platform)\n",
+                Median(peak), Spread(peak, 1.0, 1).c_str(), PlatformName().c_str());
 
     std::error_code ec;
     fs::remove_all(root, ec);

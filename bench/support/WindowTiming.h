@@ -13,11 +13,17 @@ using BenchClock = std::chrono::steady_clock;
 
 double Seconds(BenchClock::time_point a, BenchClock::time_point b);
 
+// Sets the offscreen platform when no display is set, so that a window benchmark runs anywhere.
+void UseOffscreenWithoutDisplay();
+
+// The platform the toolkit uses in this process and its children: "offscreen", "xcb (X display
+// :99)", ... as the environment says.
+std::string PlatformName();
+
 // Points at the window's first section button, clicks it and lets the window work until the
 // file list has been painted. The window must be shown.
 void OpenUntilPainted(frmMainForm& form);
 
-// Runs `self` with `args` in a fresh process, collects what it prints on standard output into
-// `out` (when given) and returns the wall time from the start to its end; -1 when it cannot
-// start.
-double RunChild(const char* self, const std::vector<std::string>& args, std::string* out);
+// The same open, outside OpenUntilPainted: a profiler that collects that function sees only the
+// opens that follow this warm-up.
+void WarmUpOpen(frmMainForm& form);

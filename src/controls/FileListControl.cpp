@@ -3,6 +3,7 @@
 #include "disc/DiscAccess.h"
 
 #include "controls/FileListControlAccessible.h"
+#include "controls/FileRowDelegate.h"
 #include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
 #include "disc/DirectoryListing.h"
@@ -51,7 +52,7 @@ FileListControl::FileListControl(QWidget* parent, const char* name, int left, in
       designedHeight_(height) {
     InstallFileListAccessibility();
     setObjectName(QString::fromLatin1(name));
-    setItemDelegate(new WholeRowDelegate(this));
+    setItemDelegate(new FileRowDelegate(this));
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -123,16 +124,19 @@ void FileListControl::SetMarker(const std::string& marker) {
     Remark();
     selectedMarked_ = 0;
     for (size_t i = 0; i < names_.size(); ++i)
-        if (selected_[i] && marked_[i])
+        if (selected_[i] && Marked(i))
             ++selectedMarked_;
 }
 
 void FileListControl::Remark() {
-    marked_.assign(names_.size(), 0);
-    if (marker_.empty())
-        return;
-    for (size_t i = 0; i < names_.size(); ++i)
-        marked_[i] = names_[i].find(marker_) != std::string::npos;
+    marked_.assign(names_.size(), kUnknown);
+}
+
+bool FileListControl::Marked(size_t i) const {
+    if (marked_[i] == kUnknown)
+        marked_[i] =
+            !marker_.empty() && names_[i].find(marker_) != std::string::npos ? kMarked : kUnmarked;
+    return marked_[i] == kMarked;
 }
 
 void FileListControl::ApplyChange(size_t i, bool selected) {
@@ -142,7 +146,7 @@ void FileListControl::ApplyChange(size_t i, bool selected) {
     const int d = selected ? 1 : -1;
     selectedCount_ += d;
     selectedIndexSum_ += d * static_cast<int64_t>(i);
-    if (marked_[i])
+    if (Marked(i))
         selectedMarked_ += d;
 }
 

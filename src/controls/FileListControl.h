@@ -54,7 +54,7 @@ public:
     int SingleSelectedIndex() const;
     // Names that contain the marker text are counted apart: how many of them are selected.
     void SetMarker(const std::string& marker);
-    bool IsMarked(int i) const { return marked_[static_cast<size_t>(i)] != 0; }
+    bool IsMarked(int i) const { return Marked(static_cast<size_t>(i)); }
     int SelectedMarkedCount() const { return selectedMarked_; }
 
     void SetTop(int top) { move(x(), top); }
@@ -107,13 +107,17 @@ private:
     void OnViewSelectionChanged(const class QItemSelection& selected,
                                 const class QItemSelection& deselected);
     void Remark();
+    bool Marked(size_t i) const;
 
     std::unique_ptr<FileListModel> model_;
     std::filesystem::path folder_;
     std::string error_;
     NameList names_;
     std::vector<uint8_t> selected_;
-    std::vector<uint8_t> marked_;
+    // Per name: whether it contains the marker, worked out when first asked (kUnknown until
+    // then), so that listing a folder does not search every name.
+    enum Mark : uint8_t { kUnknown, kUnmarked, kMarked };
+    mutable std::vector<uint8_t> marked_;
     std::string marker_;
     int selectedCount_ = 0;
     int64_t selectedIndexSum_ = 0;
