@@ -78,8 +78,9 @@ public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
           sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
-          openFile_(options.openFile), rng_(std::random_device{}()),
-          unnamed_(options.unnamedTempFiles) {}
+          openFile_(options.openFile), rng_(std::random_device{}()) {
+        temp_.unnamed = options.unnamedTempFiles;
+    }
     ~Copier() {
         if (dir_ >= 0)
             (void)close(dir_); // opened for reading, or by its path only
@@ -115,7 +116,7 @@ private:
     const std::function<int(const fs::path&)>& openFile_;
     std::mt19937_64 rng_;
     int dir_ = -1;
-    bool unnamed_; // whether to try files without a name
+    CopyTempSupport temp_; // what the destination allows its temporary files
     bool replaceAll_ = false;
     std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
     bool pathOnly_ = false;          // dir_ is opened by its path only (O_PATH)
@@ -295,7 +296,7 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
 
     CopyTempFile tmp;
     const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, ss);
-    int err = tmp.Create(dir_, mode, unnamed_, rng_);
+    int err = tmp.Create(dir_, mode, temp_, rng_);
     if (err == 0 && range) {
         if (range->size > piece_)
             (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
@@ -425,7 +426,10 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
                 continue;
         }
         struct stat st;
-        if (options.openFile) {
+        if (options.statFile) {
+            if (options.statFile(sources[i], st) == 0 && S_ISREG(st.st_mode))
+                sizes[i] = static_cast<uint64_t>(st.st_size);
+        } else if (options.openFile) {
             const FileDescriptor file(OpenSourceFile(options.openFile, sources[i]));
             if (file.ok() && fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
                 sizes[i] = static_cast<uint64_t>(st.st_size);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 // The copy operation without its windows: copies many files into one folder, asks its observer
@@ -95,6 +96,11 @@ struct CopyOptions {
     // (sourceAllowed is then not asked): a descriptor the engine owns, or minus an errno value,
     // whose reason its error window shows (a refused source answers minus ENOENT).
     std::function<int(const std::filesystem::path&)> openFile;
+    // When set, gives the facts of a source of the file system for the sizes the progress shows,
+    // asked once for every source before the first file, in place of opening it (openFile) or
+    // asking about it and reading them by its path (sourceAllowed): 0 with st filled, or an errno
+    // value for a source that counts 0. It answers about the file that openFile would open.
+    std::function<int(const std::filesystem::path&, struct stat&)> statFile;
 };
 
 // Copies every source file into destFolder under its own name.

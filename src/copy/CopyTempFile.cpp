@@ -27,18 +27,22 @@ void MakeHiddenName(char (&out)[32], std::mt19937_64& rng) {
     std::memcpy(out + kPrefixLen + kRandomChars, kSuffix, kSuffixLen + 1);
 }
 
-// Gives the open file fd the name `name` in the folder dir. Goes through /proc/self/fd, which
-// any user may do; without /proc, AT_EMPTY_PATH, which needs a privilege. Returns 0 or an
-// errno value.
-int LinkOpenFile(int fd, int dir, const char* name) {
+// Gives the open file fd the name `name` in the folder dir. A file this process created can be
+// linked by its descriptor (AT_EMPTY_PATH, allowed to any user since Linux 6.10; before, only with
+// a privilege), which costs no path walk. Where the kernel refuses that, byDescriptor is cleared
+// and this and later files go through /proc/self/fd, which any user may do. Returns 0 or an errno
+// value.
+int LinkOpenFile(int fd, int dir, const char* name, bool& byDescriptor) {
+    if (byDescriptor) {
+        if (linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return errno;
+        byDescriptor = false;
+    }
     char proc[40];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    const int err = errno;
-    if (err != ENOENT)
-        return err;
-    return linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0 ? 0 : err;
+    return linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // Holds the lock that tells a cleanup this file is being written. Where the file system has no
@@ -50,10 +54,11 @@ void LockForWriting(int fd) {
 
 } // namespace
 
-int CopyTempFile::Create(int dir, mode_t mode, bool& unnamed, std::mt19937_64& rng) {
+int CopyTempFile::Create(int dir, mode_t mode, CopyTempSupport& support, std::mt19937_64& rng) {
     Discard();
     dir_ = dir;
-    if (unnamed) {
+    support_ = &support;
+    if (support.unnamed) {
         const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;
@@ -62,7 +67,7 @@ int CopyTempFile::Create(int dir, mode_t mode, bool& unnamed, std::mt19937_64& r
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
-        unnamed = false; // the file system has no unnamed files
+        support.unnamed = false; // the file system has no unnamed files
     }
     unnamed_ = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -85,7 +90,7 @@ int CopyTempFile::LinkHidden(std::mt19937_64& rng) {
     LockForWriting(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         MakeHiddenName(hidden_, rng);
-        const int err = LinkOpenFile(fd_, dir_, hidden_);
+        const int err = LinkOpenFile(fd_, dir_, hidden_, support_->linkByDescriptor);
         if (err == 0)
             return 0;
         hidden_[0] = '\0';
@@ -106,7 +111,7 @@ int CopyTempFile::CloseNamed(const char* name, bool removeOnFailure) {
 int CopyTempFile::NameAsNew(const char* name) {
     if (unnamed_) {
         // linkat never replaces: a file that appeared meanwhile gives EEXIST.
-        if (const int err = LinkOpenFile(fd_, dir_, name))
+        if (const int err = LinkOpenFile(fd_, dir_, name, support_->linkByDescriptor))
             return err;
         return CloseNamed(name, true);
     }

@@ -12,6 +12,13 @@
 // later copy can tell a leftover from a file being written. Everything happens relative to the
 // destination folder opened once, so renaming or replacing that folder by a link cannot
 // redirect a file.
+// What the file system and the kernel were found to allow, kept across the files of one copy so
+// that a refusal is met once only.
+struct CopyTempSupport {
+    bool unnamed = true;          // files without a name (O_TMPFILE)
+    bool linkByDescriptor = true; // naming such a file by its descriptor (linkat AT_EMPTY_PATH)
+};
+
 class CopyTempFile {
 public:
     CopyTempFile() = default;
@@ -19,10 +26,11 @@ public:
     CopyTempFile(const CopyTempFile&) = delete;
     CopyTempFile& operator=(const CopyTempFile&) = delete;
 
-    // Creates the file in the open folder dir with the given mode (less the umask). unnamed says
-    // whether to try O_TMPFILE first; it is cleared when the file system refuses it, so that
-    // later files go straight to a hidden name. Returns 0 or an errno value.
-    int Create(int dir, mode_t mode, bool& unnamed, std::mt19937_64& rng);
+    // Creates the file in the open folder dir with the given mode (less the umask).
+    // support.unnamed says whether to try O_TMPFILE first; it is cleared when the file system
+    // refuses it, so that later files go straight to a hidden name. support is kept until the
+    // file is named or discarded. Returns 0 or an errno value.
+    int Create(int dir, mode_t mode, CopyTempSupport& support, std::mt19937_64& rng);
     int fd() const { return fd_; }
 
     // Gives the complete file the name `name` in the folder; fails with EEXIST, leaving the file
@@ -41,6 +49,7 @@ private:
 
     int dir_ = -1;
     int fd_ = -1;
+    CopyTempSupport* support_ = nullptr;
     bool unnamed_ = false;
     char hidden_[32] = {}; // the hidden name while the file has one, or empty
 };
