@@ -57,6 +57,10 @@ mode_t NewFileMode(const fs::path& source, const struct stat& ss) {
     return 0666;
 }
 
+// How many names of the destination folder are kept to spare a look-up before each copy; a
+// larger folder is looked up file by file.
+constexpr size_t kMaxFolderNames = 50000;
+
 // Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
 const char kStartOver[] = "start over";
 
@@ -123,6 +127,24 @@ private:
     // For a folder opened by its path only, a file written into it: the flush of the file
     // system at the end goes through it.
     FileDescriptor onDestination_;
+    // The destination's names when it was opened, and those given since: a name not among them
+    // needs no look-up before its copy, when naming the copy cannot replace what appeared
+    // meanwhile (an unnamed file, see CopyTempFile). Kept only while it is complete.
+    FolderNames present_{kMaxFolderNames};
+    // Whether name may be in the destination; a name that appeared meanwhile is added.
+    bool MayExist(const char* name) const {
+        return !present_.complete || present_.names.contains(name);
+    }
+    void Given(const char* name) {
+        if (!present_.complete)
+            return;
+        if (present_.names.size() >= present_.limit) {
+            present_.complete = false;
+            present_.names.clear();
+            return;
+        }
+        present_.names.emplace(name);
+    }
 };
 
 int Copier::OpenFolder() {
@@ -137,7 +159,7 @@ int Copier::OpenFolder() {
     }
     if (dir_ < 0)
         return errno;
-    RemoveStaleCopyTempFiles(dir_, time(nullptr));
+    RemoveStaleCopyTempFiles(dir_, time(nullptr), pathOnly_ ? nullptr : &present_);
     return 0;
 }
 
@@ -261,8 +283,12 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
     }
 
     bool replacing = false;
+    // A name the destination did not have is not looked up: if it appears meanwhile, naming
+    // the unnamed copy fails and the file starts over, with the look-up and its question.
+    const bool lookedUp = MayExist(name) || !temp_.unnamed;
     struct stat ts;
-    if (fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0) {
+    const int found = lookedUp ? fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) : -1;
+    if (found == 0) {
         struct stat rs;
         const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
         if (resolved && !range && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
@@ -289,7 +315,7 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
             replaceAnswered = true;
         }
         replacing = true;
-    } else if (errno != ENOENT) {
+    } else if (lookedUp && errno != ENOENT) {
         reason = std::strerror(errno);
         return Outcome::NotCopied;
     }
@@ -297,6 +323,11 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
     CopyTempFile tmp;
     const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, ss);
     int err = tmp.Create(dir_, mode, temp_, rng_);
+    if (err == 0 && !lookedUp && !tmp.unnamed()) {
+        // The file system has no unnamed files after all: look the name up first.
+        reason = kStartOver;
+        return Outcome::NotCopied;
+    }
     if (err == 0 && range) {
         if (range->size > piece_)
             (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
@@ -329,10 +360,13 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         err = replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
         if (err == EEXIST && !replacing) {
             // A file of that name appeared meanwhile: start over and ask about it.
+            Given(name);
             reason = kStartOver;
             return Outcome::NotCopied;
         }
     }
+    if (err == 0)
+        Given(name);
     if (err == ECANCELED)
         return Outcome::Cancelled;
     if (err != 0) {

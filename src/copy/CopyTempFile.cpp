@@ -164,7 +164,7 @@ bool IsCopyTempName(const char* name) {
     return true;
 }
 
-int RemoveStaleCopyTempFiles(int dir, time_t now) {
+int RemoveStaleCopyTempFiles(int dir, time_t now, FolderNames* seen) {
     const int listFd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return 0;
@@ -174,7 +174,23 @@ int RemoveStaleCopyTempFiles(int dir, time_t now) {
         return 0;
     }
     int removed = 0;
-    while (const dirent* e = readdir(d)) {
+    bool tooMany = false;
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(d);
+        if (!e) {
+            if (seen && errno == 0 && !tooMany)
+                seen->complete = true;
+            break;
+        }
+        if (seen && !tooMany && std::strcmp(e->d_name, ".") != 0 &&
+            std::strcmp(e->d_name, "..") != 0) {
+            tooMany = seen->names.size() >= seen->limit;
+            if (tooMany)
+                seen->names.clear();
+            else
+                seen->names.emplace(e->d_name);
+        }
         if (!IsCopyTempName(e->d_name))
             continue;
         struct stat st;

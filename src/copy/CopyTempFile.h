@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <ctime>
 #include <random>
+#include <string>
 #include <sys/types.h>
+#include <unordered_set>
 
 // The file a copy writes before it has its name. Where the file system allows it, the file is
 // created without a name (O_TMPFILE) and gets one only when it is complete, so no ending of the
@@ -32,6 +34,8 @@ public:
     // file is named or discarded. Returns 0 or an errno value.
     int Create(int dir, mode_t mode, CopyTempSupport& support, std::mt19937_64& rng);
     int fd() const { return fd_; }
+    // Whether the file has no name (so naming it never replaces anything).
+    bool unnamed() const { return unnamed_; }
 
     // Gives the complete file the name `name` in the folder; fails with EEXIST, leaving the file
     // to be discarded, when something of that name exists. Returns 0 or an errno value.
@@ -60,7 +64,16 @@ bool IsCopyTempName(const char* name);
 // How old a hidden temporary file must be before a copy may take it for a leftover.
 inline constexpr time_t kStaleTempSeconds = 5 * 60;
 
+// The names a folder held when it was read, up to a limit.
+struct FolderNames {
+    explicit FolderNames(size_t limit) : limit(limit) {}
+    size_t limit;
+    std::unordered_set<std::string> names;
+    bool complete = false; // the whole folder was read, and it had no more names than limit
+};
+
 // Removes, from the open folder dir, every hidden temporary file of our pattern that is a regular
 // file, was last modified more than kStaleTempSeconds before now and is not locked by a copy that
-// is writing it. A cleanup only: what cannot be removed stays. Returns the number removed.
-int RemoveStaleCopyTempFiles(int dir, time_t now);
+// is writing it. A cleanup only: what cannot be removed stays. Returns the number removed. When
+// seen is given, it gets the names of the folder as they were read (the removed ones too).
+int RemoveStaleCopyTempFiles(int dir, time_t now, FolderNames* seen = nullptr);
