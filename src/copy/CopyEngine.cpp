@@ -2,6 +2,7 @@
 
 #include "system/FileDescriptor.h"
 
+#include "copy/CopyData.h"
 #include "copy/CopyTempFile.h"
 #include "launch/ProgramType.h"
 
@@ -20,26 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Outcome { Copied, NotCopied, Cancelled };
-
-bool KernelCopyUnsupported(int err) {
-    return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF ||
-           err == EPERM || err == ETXTBSY;
-}
-
-// Writes all of buf. Returns 0 or an errno value.
-int WriteAll(int fd, const char* buf, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, buf, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        buf += w;
-        n -= static_cast<size_t>(w);
-    }
-    return 0;
-}
 
 // The name a source is copied under: what follows its last slash, as a C string in place.
 const char* NameOf(const fs::path& source) {
@@ -164,48 +145,13 @@ int Copier::OpenFolder() {
 }
 
 int Copier::CopyData(int src, int dst, uint64_t expected) {
-    uint64_t done = 0;
     const uint64_t startAll = allBytes;
-    bool kernel = true;
-    for (;;) {
-        if (observer_.CancelRequested())
-            return ECANCELED;
-        ssize_t n;
-        if (kernel) {
-            n = copy_file_range(src, nullptr, dst, nullptr, piece_, 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (!KernelCopyUnsupported(errno))
-                    return errno;
-                kernel = false; // nothing was copied by the failed call; go on from here
-                continue;
-            }
-            if (n == 0 && done < expected) {
-                // Some file systems report no data through the kernel copy; read to be sure.
-                kernel = false;
-                continue;
-            }
-        } else {
-            if (!buffer_)
-                buffer_ = std::make_unique<char[]>(piece_);
-            n = read(src, buffer_.get(), piece_);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (n > 0) {
-                if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
-                    return err;
-            }
-        }
-        if (n == 0)
-            return 0;
-        done += static_cast<uint64_t>(n);
-        allBytes = startAll + done;
-        observer_.BytesDone(done, allBytes);
-    }
+    return CopyFileData(
+        src, dst, expected, piece_, buffer_, [this] { return observer_.CancelRequested(); },
+        [this, startAll](uint64_t done) {
+            allBytes = startAll + done;
+            observer_.BytesDone(done, allBytes);
+        });
 }
 
 int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
