@@ -2,6 +2,7 @@
 
 #include "system/FileDescriptor.h"
 
+#include "copy/CopyAhead.h"
 #include "copy/CopyData.h"
 #include "copy/CopyTempFile.h"
 #include "launch/ProgramType.h"
@@ -42,6 +43,10 @@ mode_t NewFileMode(const fs::path& source, const struct stat& ss) {
 // larger folder is looked up file by file.
 constexpr size_t kMaxFolderNames = 50000;
 
+// The largest file whose data is written on the writing thread (see CopyAhead); larger ones
+// are copied on the copying thread, piece by piece with their progress.
+constexpr uint64_t kAheadBytes = uint64_t{1} << 20;
+
 // Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
 const char kStartOver[] = "start over";
 
@@ -74,6 +79,12 @@ public:
     Copier& operator=(const Copier&) = delete;
 
     Outcome CopyOne(const fs::path& source);
+    // Copies every source in order; sizes are the sizes told before the first file. Small new
+    // files have their data written on a thread of their own (CopyAhead) while this thread opens
+    // the next sources and names the files written, in order; any file that needs a question,
+    // and any that fails there, is copied here once every file before it is done.
+    void CopyAll(const std::vector<fs::path>& sources, const std::vector<uint64_t>& sizes,
+                 CopyResult& r, const fs::path*& lastCopied, bool& cancelled);
     // Makes every file copied so far durable, together with the folder entries that name them.
     // ask: whether a failure is put to the user (about lastSource) or only reported.
     Outcome MakeDurable(const fs::path& lastSource, bool ask);
@@ -87,6 +98,12 @@ private:
     // range when there is one. A failure sets reason to the system's words (or to kStartOver).
     Outcome TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
                     const char*& reason);
+    // Opens source and fills f for the writing thread when it is a small regular file whose
+    // name the destination does not have; false (nothing asked, nothing kept open) otherwise.
+    bool PrepareAhead(const fs::path& source, CopyAhead::File& f);
+    // Names a file the writing thread wrote, setting o; false when it is to be copied here
+    // instead (it failed there, or its name appeared meanwhile).
+    bool NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o);
     // Copies the data of src into dst. Returns 0, ECANCELED for a cancel, or an errno value.
     int CopyData(int src, int dst, uint64_t expected);
     // Copies size bytes from offset of src into dst; a source that ends before is an error (EIO).
@@ -102,6 +119,7 @@ private:
     std::mt19937_64 rng_;
     int dir_ = -1;
     CopyTempSupport temp_; // what the destination allows its temporary files
+    bool ranged_ = false;  // a source was a range of a descriptor (none is written ahead then)
     bool replaceAll_ = false;
     std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
     bool pathOnly_ = false;          // dir_ is opened by its path only (O_PATH)
@@ -322,6 +340,115 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
     return Outcome::Copied;
 }
 
+bool Copier::PrepareAhead(const fs::path& source, CopyAhead::File& f) {
+    if (ranged_ || !temp_.unnamed || observer_.CancelRequested())
+        return false;
+    const char* name = NameOf(source);
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    // Only a name the destination surely lacks: one it has, or this copy gives it, is asked
+    // about before its data is copied.
+    if (OpenFolder() != 0 || pathOnly_ || MayExist(name))
+        return false;
+    if (openSource_) {
+        CopySourceData range;
+        int err = 0;
+        if (openSource_(source, range, err)) {
+            if (range.fd >= 0)
+                (void)close(range.fd); // opened for reading only
+            ranged_ = true;
+            return false;
+        }
+        if (err != 0)
+            return false;
+    }
+    if (!openFile_ && sourceAllowed_ && !sourceAllowed_(source))
+        return false;
+    f.source.reset(OpenSourceFile(openFile_, source));
+    if (!f.source.ok() || fstat(f.source.get(), &f.st) != 0 || !S_ISREG(f.st.st_mode) ||
+        static_cast<uint64_t>(f.st.st_size) > std::min<uint64_t>(piece_, kAheadBytes))
+        return false;
+    f.mode = NewFileMode(source, f.st);
+    Given(name);
+    return true;
+}
+
+bool Copier::NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o) {
+    if (observer_.CancelRequested()) {
+        o = Outcome::Cancelled;
+        return true;
+    }
+    if (!f.tmp)
+        return false; // copied again here, where a failure is put to the user
+    if (f.tmp->NameAsNew(NameOf(source)) != 0)
+        return false; // the name appeared meanwhile (it is asked about then), or a failure
+    if (f.bytes > 0) {
+        allBytes += f.bytes;
+        observer_.BytesDone(f.bytes, allBytes);
+    }
+    o = Outcome::Copied;
+    return true;
+}
+
+void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<uint64_t>& sizes,
+                     CopyResult& r, const fs::path*& lastCopied, bool& cancelled) {
+    std::unique_ptr<CopyAhead> ahead;
+    bool aheadOff = sources.size() < 2; // nothing to overlap
+    // Tells the end of file i; false when the operation stops there.
+    const auto ended = [&](size_t i, Outcome o) {
+        observer_.FileEnded(static_cast<int>(i) + 1);
+        if (o == Outcome::Copied) {
+            ++r.filesCopied;
+            lastCopied = &sources[i];
+            return true;
+        }
+        r.anyOperationsAborted = true;
+        cancelled = o == Outcome::Cancelled;
+        return !cancelled;
+    };
+    // Names the oldest file written ahead, or copies it here.
+    const auto takeOldest = [&] {
+        CopyAhead::File& f = ahead->Oldest();
+        const size_t i = f.index;
+        observer_.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
+        Outcome o = Outcome::NotCopied;
+        const bool named = NameWritten(sources[i], f, o);
+        ahead->Drop();
+        return ended(i, named ? o : CopyOne(sources[i]));
+    };
+    for (size_t i = 0; i < sources.size(); ++i) {
+        CopyAhead::File f;
+        if (!aheadOff && PrepareAhead(sources[i], f)) {
+            if (!ahead) {
+                ahead = std::make_unique<CopyAhead>(dir_, temp_, piece_);
+                if (!ahead->Start()) {
+                    ahead.reset();
+                    aheadOff = true;
+                }
+            }
+            if (ahead) {
+                if (ahead->Pending() == CopyAhead::kDepth && !takeOldest())
+                    return;
+                f.index = i;
+                ahead->Hand(std::move(f));
+                continue;
+            }
+        }
+        f.source.reset(); // copied here: opened again by its turn
+        // Every file handed over before this one is done first, so that questions keep the
+        // files' order.
+        while (ahead && ahead->Pending() > 0)
+            if (!takeOldest())
+                return;
+        observer_.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
+        if (!ended(i, CopyOne(sources[i])))
+            return;
+    }
+    while (ahead && ahead->Pending() > 0)
+        if (!takeOldest())
+            return;
+}
+
 Outcome Copier::CopyOne(const fs::path& source) {
     const uint64_t startAll = allBytes;
     bool replaceAnswered = false;
@@ -422,21 +549,7 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     Copier copier(destFolder, observer, options);
     const fs::path* lastCopied = nullptr;
     bool cancelled = false;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        observer.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
-        const Outcome o = copier.CopyOne(sources[i]);
-        observer.FileEnded(static_cast<int>(i) + 1);
-        if (o == Outcome::Copied) {
-            ++r.filesCopied;
-            lastCopied = &sources[i];
-        } else {
-            r.anyOperationsAborted = true;
-            if (o == Outcome::Cancelled) {
-                cancelled = true;
-                break;
-            }
-        }
-    }
+    copier.CopyAll(sources, sizes, r, lastCopied, cancelled);
     // What was copied is made durable before the operation ends, also after a cancel (then
     // without asking: the operation has already failed).
     if (lastCopied && copier.MakeDurable(*lastCopied, !cancelled) != Outcome::Copied)

@@ -86,6 +86,18 @@ int CopyTempFile::Create(int dir, mode_t mode, CopyTempSupport& support, std::mt
     return EEXIST;
 }
 
+int CopyTempFile::CreateUnnamed(int dir, mode_t mode, CopyTempSupport& support) {
+    Discard();
+    dir_ = dir;
+    support_ = &support;
+    const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno;
+    fd_ = fd;
+    unnamed_ = true;
+    return 0;
+}
+
 int CopyTempFile::LinkHidden(std::mt19937_64& rng) {
     LockForWriting(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {

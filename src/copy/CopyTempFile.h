@@ -33,6 +33,10 @@ public:
     // refuses it, so that later files go straight to a hidden name. support is kept until the
     // file is named or discarded. Returns 0 or an errno value.
     int Create(int dir, mode_t mode, CopyTempSupport& support, std::mt19937_64& rng);
+    // Creates the file without a name (O_TMPFILE) or fails (EOPNOTSUPP where the file system has
+    // none); for use off the copying thread: support is not touched here, only when the file is
+    // named (on the copying thread). Returns 0 or an errno value.
+    int CreateUnnamed(int dir, mode_t mode, CopyTempSupport& support);
     int fd() const { return fd_; }
     // Whether the file has no name (so naming it never replaces anything).
     bool unnamed() const { return unnamed_; }

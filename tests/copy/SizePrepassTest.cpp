@@ -58,11 +58,20 @@ TEST(SizePrepass, SizesComeFromTheStatHookAndAFailedStatCountsNothing) {
     const CopyResult r = CopyFilesInto({a, b, sub, c}, dst, observer, options);
 
     EXPECT_EQ(r.filesCopied, 2);
-    EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"stat a.txt", "stat b.txt", "stat sub.txt", "stat c.txt",
-                                        "started 4 104", "file 0 4", "open a.txt", "file 1 0",
-                                        "open b.txt", "file 2 0", "open sub.txt",
-                                        "asked error Is a directory"}));
+    // Before the first file, only the stat hook is asked, once a source; then the files start in
+    // order with those sizes (sources may be opened ahead of their turn).
+    const std::vector<std::string> before{"stat a.txt", "stat b.txt", "stat sub.txt", "stat c.txt",
+                                          "started 4 104"};
+    ASSERT_GE(observer.events.size(), before.size());
+    EXPECT_EQ(std::vector<std::string>(observer.events.begin(),
+                                       observer.events.begin() + static_cast<long>(before.size())),
+              before);
+    std::vector<std::string> files;
+    for (const std::string& e : observer.events)
+        if (e.starts_with("file "))
+            files.push_back(e);
+    EXPECT_EQ(files, (std::vector<std::string>{"file 0 4", "file 1 0", "file 2 0"}));
+    EXPECT_EQ(observer.events.back(), "asked error Is a directory");
     EXPECT_EQ(ReadFileBytes(dst / "a.txt"), "aaaa");
     EXPECT_EQ(ReadFileBytes(dst / "b.txt"), "bbbbbbbbbb");
     EXPECT_FALSE(fs::exists(dst / "c.txt")); // the error was answered Cancel
