@@ -1,7 +1,7 @@
 #pragma once
 
-// The folder copy/ holds the copy operation without windows: the engine and its temporary files;
-// copy/qt/ holds its windows.
+// The folder copy/ holds the copy operation without windows: the engine, its temporary files and
+// its writing thread; copy/qt/ holds its windows.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,9 @@
 // mode, with execute bits only for programs, and the source's modification time. Before the
 // operation ends, what it copied is on the disk. A source may also be a range of bytes of an
 // open descriptor (CopyOptions::openSource), such as a file inside a disc image; it is copied
-// with the same guarantees.
+// with the same guarantees. The data of small new files is written on a second thread (see
+// CopyAhead.h) while the next sources are opened; seen from outside, and in its questions, the
+// copy keeps the files' order all the same.
 
 enum class ReplaceAnswer { Yes, YesToAll, No, Cancel };
 enum class ErrorAnswer { Skip, Retry, Cancel };
