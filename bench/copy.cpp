@@ -10,6 +10,8 @@
 // rotating order; the median is printed.
 //
 // Usage: bench_copy [--small] [folder]   (default folder: $TMPDIR or /tmp; --small runs (b) only)
+//        bench_copy --save-once N [folder]  (one Save of N files of 4 KiB and nothing else, to be
+//                                            watched with strace or callgrind)
 
 #include "Stats.h"
 #include "actions/CopySelectedFiles.h"
@@ -235,10 +237,13 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     bool smallOnly = false;
+    int saveOnce = 0;
     std::string base = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--small")
             smallOnly = true;
+        else if (std::string(argv[i]) == "--save-once" && i + 1 < argc)
+            saveOnce = std::max(1, std::atoi(argv[++i]));
         else
             base = argv[i];
     }
@@ -254,17 +259,30 @@ int main(int argc, char** argv) {
     const uint64_t bigSize = uint64_t{1} << 30;
     fs::create_directory(work / "big");
     const fs::path big = work / "big" / "one-gib.bin";
-    if (!smallOnly)
+    if (!smallOnly && !saveOnce)
         WriteFile(big, bigSize, 1);
     fs::create_directory(work / "small");
     std::vector<fs::path> small;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < (saveOnce ? saveOnce : 10000); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "file%05d.dat", i);
         small.push_back(work / "small" / name);
         WriteFile(small.back(), 4096, static_cast<unsigned>(i) + 2);
     }
     Warm(small);
+    if (saveOnce) {
+        SaveWindow window(work / "small");
+        fs::create_directory(work / "dest");
+        SyncFileSystem(work);
+        const auto t0 = std::chrono::steady_clock::now();
+        window.Save(work / "dest");
+        const auto t1 = std::chrono::steady_clock::now();
+        std::printf("Save of %d files of 4 KiB: %.3f s\n", saveOnce,
+                    std::chrono::duration<double>(t1 - t0).count());
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return 0;
+    }
     if (!smallOnly) {
         Warm({big});
         Measure("(a) one file of 1 GiB", {big}, work, bigSize, nullptr);

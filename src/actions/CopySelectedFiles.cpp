@@ -6,6 +6,8 @@
 #include "disc/DiscFileOpener.h"
 #include "forms/frmMainForm.h"
 
+#include <sys/stat.h>
+
 std::string SelectedFilesList(const FileListControl& list) {
     const std::string& folder = list.Folder().native();
     std::string sources;
@@ -28,9 +30,12 @@ void CopySelectedFiles(frmMainForm& f, const std::string& destination, QWidget* 
     // copy's error window, and is never read. Files of a folder disc are opened relative to
     // their folder, checked once; others are checked right before they are opened.
     CopyOperationHooks hooks;
-    if (auto opener = DiscOf(f.state)->NewFileOpener())
+    if (auto opener = DiscOf(f.state)->NewFileOpener()) {
         hooks.openFile = [opener](const std::string& source) { return opener->Open(source); };
-    else
+        hooks.statFile = [opener](const std::string& source, struct stat& st) {
+            return opener->Stat(source, st);
+        };
+    } else
         hooks.sourceAllowed = [disc = DiscOf(f.state)](const std::string& source) {
             return disc->StaysOnDisc(source);
         };

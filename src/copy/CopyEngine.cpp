@@ -2,6 +2,8 @@
 
 #include "system/FileDescriptor.h"
 
+#include "copy/CopyAhead.h"
+#include "copy/CopyData.h"
 #include "copy/CopyTempFile.h"
 #include "launch/ProgramType.h"
 
@@ -21,26 +23,6 @@ namespace fs = std::filesystem;
 
 enum class Outcome { Copied, NotCopied, Cancelled };
 
-bool KernelCopyUnsupported(int err) {
-    return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF ||
-           err == EPERM || err == ETXTBSY;
-}
-
-// Writes all of buf. Returns 0 or an errno value.
-int WriteAll(int fd, const char* buf, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, buf, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        buf += w;
-        n -= static_cast<size_t>(w);
-    }
-    return 0;
-}
-
 // The name a source is copied under: what follows its last slash, as a C string in place.
 const char* NameOf(const fs::path& source) {
     const std::string& s = source.native();
@@ -56,6 +38,14 @@ mode_t NewFileMode(const fs::path& source, const struct stat& ss) {
         return 0666 | exec;
     return 0666;
 }
+
+// How many names of the destination folder are kept to spare a look-up before each copy; a
+// larger folder is looked up file by file.
+constexpr size_t kMaxFolderNames = 50000;
+
+// The largest file whose data is written on the writing thread (see CopyAhead); larger ones
+// are copied on the copying thread, piece by piece with their progress.
+constexpr uint64_t kAheadBytes = uint64_t{1} << 20;
 
 // Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
 const char kStartOver[] = "start over";
@@ -78,8 +68,9 @@ public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
           sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
-          openFile_(options.openFile), rng_(std::random_device{}()),
-          unnamed_(options.unnamedTempFiles) {}
+          openFile_(options.openFile), rng_(std::random_device{}()) {
+        temp_.unnamed = options.unnamedTempFiles;
+    }
     ~Copier() {
         if (dir_ >= 0)
             (void)close(dir_); // opened for reading, or by its path only
@@ -88,6 +79,12 @@ public:
     Copier& operator=(const Copier&) = delete;
 
     Outcome CopyOne(const fs::path& source);
+    // Copies every source in order; sizes are the sizes told before the first file. Small new
+    // files have their data written on a thread of their own (CopyAhead) while this thread opens
+    // the next sources and names the files written, in order; any file that needs a question,
+    // and any that fails there, is copied here once every file before it is done.
+    void CopyAll(const std::vector<fs::path>& sources, const std::vector<uint64_t>& sizes,
+                 CopyResult& r, const fs::path*& lastCopied, bool& cancelled);
     // Makes every file copied so far durable, together with the folder entries that name them.
     // ask: whether a failure is put to the user (about lastSource) or only reported.
     Outcome MakeDurable(const fs::path& lastSource, bool ask);
@@ -101,6 +98,12 @@ private:
     // range when there is one. A failure sets reason to the system's words (or to kStartOver).
     Outcome TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
                     const char*& reason);
+    // Opens source and fills f for the writing thread when it is a small regular file whose
+    // name the destination does not have; false (nothing asked, nothing kept open) otherwise.
+    bool PrepareAhead(const fs::path& source, CopyAhead::File& f);
+    // Names a file the writing thread wrote, setting o; false when it is to be copied here
+    // instead (it failed there, or its name appeared meanwhile).
+    bool NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o);
     // Copies the data of src into dst. Returns 0, ECANCELED for a cancel, or an errno value.
     int CopyData(int src, int dst, uint64_t expected);
     // Copies size bytes from offset of src into dst; a source that ends before is an error (EIO).
@@ -115,13 +118,32 @@ private:
     const std::function<int(const fs::path&)>& openFile_;
     std::mt19937_64 rng_;
     int dir_ = -1;
-    bool unnamed_; // whether to try files without a name
+    CopyTempSupport temp_; // what the destination allows its temporary files
+    bool ranged_ = false;  // a source was a range of a descriptor (none is written ahead then)
     bool replaceAll_ = false;
     std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
     bool pathOnly_ = false;          // dir_ is opened by its path only (O_PATH)
     // For a folder opened by its path only, a file written into it: the flush of the file
     // system at the end goes through it.
     FileDescriptor onDestination_;
+    // The destination's names when it was opened, and those given since: a name not among them
+    // needs no look-up before its copy, when naming the copy cannot replace what appeared
+    // meanwhile (an unnamed file, see CopyTempFile). Kept only while it is complete.
+    FolderNames present_{kMaxFolderNames};
+    // Whether name may be in the destination; a name that appeared meanwhile is added.
+    bool MayExist(const char* name) const {
+        return !present_.complete || present_.names.contains(name);
+    }
+    void Given(const char* name) {
+        if (!present_.complete)
+            return;
+        if (present_.names.size() >= present_.limit) {
+            present_.complete = false;
+            present_.names.clear();
+            return;
+        }
+        present_.names.emplace(name);
+    }
 };
 
 int Copier::OpenFolder() {
@@ -136,53 +158,18 @@ int Copier::OpenFolder() {
     }
     if (dir_ < 0)
         return errno;
-    RemoveStaleCopyTempFiles(dir_, time(nullptr));
+    RemoveStaleCopyTempFiles(dir_, time(nullptr), pathOnly_ ? nullptr : &present_);
     return 0;
 }
 
 int Copier::CopyData(int src, int dst, uint64_t expected) {
-    uint64_t done = 0;
     const uint64_t startAll = allBytes;
-    bool kernel = true;
-    for (;;) {
-        if (observer_.CancelRequested())
-            return ECANCELED;
-        ssize_t n;
-        if (kernel) {
-            n = copy_file_range(src, nullptr, dst, nullptr, piece_, 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (!KernelCopyUnsupported(errno))
-                    return errno;
-                kernel = false; // nothing was copied by the failed call; go on from here
-                continue;
-            }
-            if (n == 0 && done < expected) {
-                // Some file systems report no data through the kernel copy; read to be sure.
-                kernel = false;
-                continue;
-            }
-        } else {
-            if (!buffer_)
-                buffer_ = std::make_unique<char[]>(piece_);
-            n = read(src, buffer_.get(), piece_);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (n > 0) {
-                if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
-                    return err;
-            }
-        }
-        if (n == 0)
-            return 0;
-        done += static_cast<uint64_t>(n);
-        allBytes = startAll + done;
-        observer_.BytesDone(done, allBytes);
-    }
+    return CopyFileData(
+        src, dst, expected, piece_, buffer_, [this] { return observer_.CancelRequested(); },
+        [this, startAll](uint64_t done) {
+            allBytes = startAll + done;
+            observer_.BytesDone(done, allBytes);
+        });
 }
 
 int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
@@ -260,8 +247,12 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
     }
 
     bool replacing = false;
+    // A name the destination did not have is not looked up: if it appears meanwhile, naming
+    // the unnamed copy fails and the file starts over, with the look-up and its question.
+    const bool lookedUp = MayExist(name) || !temp_.unnamed;
     struct stat ts;
-    if (fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0) {
+    const int found = lookedUp ? fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) : -1;
+    if (found == 0) {
         struct stat rs;
         const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
         if (resolved && !range && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
@@ -288,14 +279,19 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
             replaceAnswered = true;
         }
         replacing = true;
-    } else if (errno != ENOENT) {
+    } else if (lookedUp && errno != ENOENT) {
         reason = std::strerror(errno);
         return Outcome::NotCopied;
     }
 
     CopyTempFile tmp;
     const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, ss);
-    int err = tmp.Create(dir_, mode, unnamed_, rng_);
+    int err = tmp.Create(dir_, mode, temp_, rng_);
+    if (err == 0 && !lookedUp && !tmp.unnamed()) {
+        // The file system has no unnamed files after all: look the name up first.
+        reason = kStartOver;
+        return Outcome::NotCopied;
+    }
     if (err == 0 && range) {
         if (range->size > piece_)
             (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
@@ -328,10 +324,13 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         err = replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
         if (err == EEXIST && !replacing) {
             // A file of that name appeared meanwhile: start over and ask about it.
+            Given(name);
             reason = kStartOver;
             return Outcome::NotCopied;
         }
     }
+    if (err == 0)
+        Given(name);
     if (err == ECANCELED)
         return Outcome::Cancelled;
     if (err != 0) {
@@ -339,6 +338,115 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         return Outcome::NotCopied;
     }
     return Outcome::Copied;
+}
+
+bool Copier::PrepareAhead(const fs::path& source, CopyAhead::File& f) {
+    if (ranged_ || !temp_.unnamed || observer_.CancelRequested())
+        return false;
+    const char* name = NameOf(source);
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    // Only a name the destination surely lacks: one it has, or this copy gives it, is asked
+    // about before its data is copied.
+    if (OpenFolder() != 0 || pathOnly_ || MayExist(name))
+        return false;
+    if (openSource_) {
+        CopySourceData range;
+        int err = 0;
+        if (openSource_(source, range, err)) {
+            if (range.fd >= 0)
+                (void)close(range.fd); // opened for reading only
+            ranged_ = true;
+            return false;
+        }
+        if (err != 0)
+            return false;
+    }
+    if (!openFile_ && sourceAllowed_ && !sourceAllowed_(source))
+        return false;
+    f.source.reset(OpenSourceFile(openFile_, source));
+    if (!f.source.ok() || fstat(f.source.get(), &f.st) != 0 || !S_ISREG(f.st.st_mode) ||
+        static_cast<uint64_t>(f.st.st_size) > std::min<uint64_t>(piece_, kAheadBytes))
+        return false;
+    f.mode = NewFileMode(source, f.st);
+    Given(name);
+    return true;
+}
+
+bool Copier::NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o) {
+    if (observer_.CancelRequested()) {
+        o = Outcome::Cancelled;
+        return true;
+    }
+    if (!f.tmp)
+        return false; // copied again here, where a failure is put to the user
+    if (f.tmp->NameAsNew(NameOf(source)) != 0)
+        return false; // the name appeared meanwhile (it is asked about then), or a failure
+    if (f.bytes > 0) {
+        allBytes += f.bytes;
+        observer_.BytesDone(f.bytes, allBytes);
+    }
+    o = Outcome::Copied;
+    return true;
+}
+
+void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<uint64_t>& sizes,
+                     CopyResult& r, const fs::path*& lastCopied, bool& cancelled) {
+    std::unique_ptr<CopyAhead> ahead;
+    bool aheadOff = sources.size() < 2; // nothing to overlap
+    // Tells the end of file i; false when the operation stops there.
+    const auto ended = [&](size_t i, Outcome o) {
+        observer_.FileEnded(static_cast<int>(i) + 1);
+        if (o == Outcome::Copied) {
+            ++r.filesCopied;
+            lastCopied = &sources[i];
+            return true;
+        }
+        r.anyOperationsAborted = true;
+        cancelled = o == Outcome::Cancelled;
+        return !cancelled;
+    };
+    // Names the oldest file written ahead, or copies it here.
+    const auto takeOldest = [&] {
+        CopyAhead::File& f = ahead->Oldest();
+        const size_t i = f.index;
+        observer_.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
+        Outcome o = Outcome::NotCopied;
+        const bool named = NameWritten(sources[i], f, o);
+        ahead->Drop();
+        return ended(i, named ? o : CopyOne(sources[i]));
+    };
+    for (size_t i = 0; i < sources.size(); ++i) {
+        CopyAhead::File f;
+        if (!aheadOff && PrepareAhead(sources[i], f)) {
+            if (!ahead) {
+                ahead = std::make_unique<CopyAhead>(dir_, temp_, piece_);
+                if (!ahead->Start()) {
+                    ahead.reset();
+                    aheadOff = true;
+                }
+            }
+            if (ahead) {
+                if (ahead->Pending() == CopyAhead::kDepth && !takeOldest())
+                    return;
+                f.index = i;
+                ahead->Hand(std::move(f));
+                continue;
+            }
+        }
+        f.source.reset(); // copied here: opened again by its turn
+        // Every file handed over before this one is done first, so that questions keep the
+        // files' order.
+        while (ahead && ahead->Pending() > 0)
+            if (!takeOldest())
+                return;
+        observer_.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
+        if (!ended(i, CopyOne(sources[i])))
+            return;
+    }
+    while (ahead && ahead->Pending() > 0)
+        if (!takeOldest())
+            return;
 }
 
 Outcome Copier::CopyOne(const fs::path& source) {
@@ -425,7 +533,10 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
                 continue;
         }
         struct stat st;
-        if (options.openFile) {
+        if (options.statFile) {
+            if (options.statFile(sources[i], st) == 0 && S_ISREG(st.st_mode))
+                sizes[i] = static_cast<uint64_t>(st.st_size);
+        } else if (options.openFile) {
             const FileDescriptor file(OpenSourceFile(options.openFile, sources[i]));
             if (file.ok() && fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
                 sizes[i] = static_cast<uint64_t>(st.st_size);
@@ -438,21 +549,7 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     Copier copier(destFolder, observer, options);
     const fs::path* lastCopied = nullptr;
     bool cancelled = false;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        observer.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
-        const Outcome o = copier.CopyOne(sources[i]);
-        observer.FileEnded(static_cast<int>(i) + 1);
-        if (o == Outcome::Copied) {
-            ++r.filesCopied;
-            lastCopied = &sources[i];
-        } else {
-            r.anyOperationsAborted = true;
-            if (o == Outcome::Cancelled) {
-                cancelled = true;
-                break;
-            }
-        }
-    }
+    copier.CopyAll(sources, sizes, r, lastCopied, cancelled);
     // What was copied is made durable before the operation ends, also after a cancel (then
     // without asking: the operation has already failed).
     if (lastCopied && copier.MakeDurable(*lastCopied, !cancelled) != Outcome::Copied)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The folder copy/ holds the copy operation without windows: the engine and its temporary files;
-// copy/qt/ holds its windows.
+// The folder copy/ holds the copy operation without windows: the engine, its temporary files and
+// its writing thread; copy/qt/ holds its windows.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 // The copy operation without its windows: copies many files into one folder, asks its observer
@@ -22,7 +23,9 @@
 // mode, with execute bits only for programs, and the source's modification time. Before the
 // operation ends, what it copied is on the disk. A source may also be a range of bytes of an
 // open descriptor (CopyOptions::openSource), such as a file inside a disc image; it is copied
-// with the same guarantees.
+// with the same guarantees. The data of small new files is written on a second thread (see
+// CopyAhead.h) while the next sources are opened; seen from outside, and in its questions, the
+// copy keeps the files' order all the same.
 
 enum class ReplaceAnswer { Yes, YesToAll, No, Cancel };
 enum class ErrorAnswer { Skip, Retry, Cancel };
@@ -95,6 +98,11 @@ struct CopyOptions {
     // (sourceAllowed is then not asked): a descriptor the engine owns, or minus an errno value,
     // whose reason its error window shows (a refused source answers minus ENOENT).
     std::function<int(const std::filesystem::path&)> openFile;
+    // When set, gives the facts of a source of the file system for the sizes the progress shows,
+    // asked once for every source before the first file, in place of opening it (openFile) or
+    // asking about it and reading them by its path (sourceAllowed): 0 with st filled, or an errno
+    // value for a source that counts 0. It answers about the file that openFile would open.
+    std::function<int(const std::filesystem::path&, struct stat&)> statFile;
 };
 
 // Copies every source file into destFolder under its own name.

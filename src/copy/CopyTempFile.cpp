@@ -27,18 +27,22 @@ void MakeHiddenName(char (&out)[32], std::mt19937_64& rng) {
     std::memcpy(out + kPrefixLen + kRandomChars, kSuffix, kSuffixLen + 1);
 }
 
-// Gives the open file fd the name `name` in the folder dir. Goes through /proc/self/fd, which
-// any user may do; without /proc, AT_EMPTY_PATH, which needs a privilege. Returns 0 or an
-// errno value.
-int LinkOpenFile(int fd, int dir, const char* name) {
+// Gives the open file fd the name `name` in the folder dir. A file this process created can be
+// linked by its descriptor (AT_EMPTY_PATH, allowed to any user since Linux 6.10; before, only with
+// a privilege), which costs no path walk. Where the kernel refuses that, byDescriptor is cleared
+// and this and later files go through /proc/self/fd, which any user may do. Returns 0 or an errno
+// value.
+int LinkOpenFile(int fd, int dir, const char* name, bool& byDescriptor) {
+    if (byDescriptor) {
+        if (linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return errno;
+        byDescriptor = false;
+    }
     char proc[40];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    const int err = errno;
-    if (err != ENOENT)
-        return err;
-    return linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0 ? 0 : err;
+    return linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // Holds the lock that tells a cleanup this file is being written. Where the file system has no
@@ -50,10 +54,11 @@ void LockForWriting(int fd) {
 
 } // namespace
 
-int CopyTempFile::Create(int dir, mode_t mode, bool& unnamed, std::mt19937_64& rng) {
+int CopyTempFile::Create(int dir, mode_t mode, CopyTempSupport& support, std::mt19937_64& rng) {
     Discard();
     dir_ = dir;
-    if (unnamed) {
+    support_ = &support;
+    if (support.unnamed) {
         const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;
@@ -62,7 +67,7 @@ int CopyTempFile::Create(int dir, mode_t mode, bool& unnamed, std::mt19937_64& r
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
-        unnamed = false; // the file system has no unnamed files
+        support.unnamed = false; // the file system has no unnamed files
     }
     unnamed_ = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -81,11 +86,23 @@ int CopyTempFile::Create(int dir, mode_t mode, bool& unnamed, std::mt19937_64& r
     return EEXIST;
 }
 
+int CopyTempFile::CreateUnnamed(int dir, mode_t mode, CopyTempSupport& support) {
+    Discard();
+    dir_ = dir;
+    support_ = &support;
+    const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno;
+    fd_ = fd;
+    unnamed_ = true;
+    return 0;
+}
+
 int CopyTempFile::LinkHidden(std::mt19937_64& rng) {
     LockForWriting(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         MakeHiddenName(hidden_, rng);
-        const int err = LinkOpenFile(fd_, dir_, hidden_);
+        const int err = LinkOpenFile(fd_, dir_, hidden_, support_->linkByDescriptor);
         if (err == 0)
             return 0;
         hidden_[0] = '\0';
@@ -106,7 +123,7 @@ int CopyTempFile::CloseNamed(const char* name, bool removeOnFailure) {
 int CopyTempFile::NameAsNew(const char* name) {
     if (unnamed_) {
         // linkat never replaces: a file that appeared meanwhile gives EEXIST.
-        if (const int err = LinkOpenFile(fd_, dir_, name))
+        if (const int err = LinkOpenFile(fd_, dir_, name, support_->linkByDescriptor))
             return err;
         return CloseNamed(name, true);
     }
@@ -159,7 +176,7 @@ bool IsCopyTempName(const char* name) {
     return true;
 }
 
-int RemoveStaleCopyTempFiles(int dir, time_t now) {
+int RemoveStaleCopyTempFiles(int dir, time_t now, FolderNames* seen) {
     const int listFd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return 0;
@@ -169,7 +186,23 @@ int RemoveStaleCopyTempFiles(int dir, time_t now) {
         return 0;
     }
     int removed = 0;
-    while (const dirent* e = readdir(d)) {
+    bool tooMany = false;
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(d);
+        if (!e) {
+            if (seen && errno == 0 && !tooMany)
+                seen->complete = true;
+            break;
+        }
+        if (seen && !tooMany && std::strcmp(e->d_name, ".") != 0 &&
+            std::strcmp(e->d_name, "..") != 0) {
+            tooMany = seen->names.size() >= seen->limit;
+            if (tooMany)
+                seen->names.clear();
+            else
+                seen->names.emplace(e->d_name);
+        }
         if (!IsCopyTempName(e->d_name))
             continue;
         struct stat st;

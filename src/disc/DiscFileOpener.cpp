@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -46,19 +47,27 @@ int DiscFileOpener::OpenFolder(const std::string& folder) {
     return 0;
 }
 
-int DiscFileOpener::Open(const std::string& path) {
+int DiscFileOpener::FolderOf(const std::string& path, const char*& name) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size())
         return -EISDIR;
-    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string_view folder =
+        slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
     if (!haveFolder_ || folder != folder_) {
         folder_ = folder;
         haveFolder_ = true;
-        dirError_ = OpenFolder(folder);
+        dirError_ = OpenFolder(folder_);
     }
     if (dirError_ != 0)
         return -dirError_;
-    const char* name = path.c_str() + slash + 1;
+    name = path.c_str() + slash + 1;
+    return 0;
+}
+
+int DiscFileOpener::Open(const std::string& path) {
+    const char* name = nullptr;
+    if (const int err = FolderOf(path, name))
+        return err;
     const int fd = openat(dir_.get(), name, kReadFlags | O_NOFOLLOW);
     if (fd >= 0)
         return fd;
@@ -69,4 +78,18 @@ int DiscFileOpener::Open(const std::string& path) {
         return -ENOENT;
     const int followed = openat(dir_.get(), name, kReadFlags);
     return followed >= 0 ? followed : -errno;
+}
+
+int DiscFileOpener::Stat(const std::string& path, struct stat& st) {
+    const char* name = nullptr;
+    if (const int err = FolderOf(path, name))
+        return -err;
+    if (fstatat(dir_.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISLNK(st.st_mode))
+        return 0;
+    // As in Open: a symbolic link counts only when it ends on the disc.
+    if (!PathStaysOnDisc(disc_, path))
+        return ENOENT;
+    return fstatat(dir_.get(), name, &st, 0) == 0 ? 0 : errno;
 }

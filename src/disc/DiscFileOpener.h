@@ -4,6 +4,7 @@
 #include "system/FileDescriptor.h"
 
 #include <string>
+#include <sys/stat.h>
 
 // Opens the files of a folder disc for the copy. Each folder is checked against the disc's bounds
 // once and opened; its files are then opened relative to that descriptor without following a
@@ -17,9 +18,15 @@ public:
     // A descriptor open for reading on the file at path (an absolute path), or minus an errno
     // value: -ENOENT when the way to it leads off the disc.
     int Open(const std::string& path);
+    // The facts of the file Open would open, found without opening it: 0 with st filled, or an
+    // errno value (ENOENT when the way to it leads off the disc).
+    int Stat(const std::string& path, struct stat& st);
 
 private:
     int OpenFolder(const std::string& folder);
+    // The folder of path opened (once for a run of files in one folder) and where its name
+    // starts, or minus an errno value.
+    int FolderOf(const std::string& path, const char*& name);
 
     DiscBounds disc_;
     std::string folder_;

@@ -72,6 +72,57 @@ TEST_F(DiscFileOpenerTest, OpensFilesOnTheDiscAndRefusesWaysOffIt) {
         EXPECT_EQ(Opened(opener, tmp / "disc" / c.path), c.expected) << c.path;
 }
 
+// What Stat tells of a path, as Opened does for Open: the file's device and inode, or the errno
+// value of its failure.
+std::string Stated(DiscFileOpener& opener, const fs::path& path) {
+    struct stat st;
+    const int err = opener.Stat(path.native(), st);
+    return err != 0 ? Errno(err) : std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// The same for the file Open opens.
+std::string OpenedFile(DiscFileOpener& opener, const fs::path& path) {
+    const int fd = opener.Open(path.native());
+    if (fd < 0)
+        return Errno(-fd);
+    struct stat st;
+    const bool ok = fstat(fd, &st) == 0;
+    close(fd);
+    return ok ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) : "fstat failed";
+}
+
+TEST_F(DiscFileOpenerTest, StatTellsOfTheFileOpenWouldOpen) {
+    Link("../Shared/common.pdf", "Sec/shared.pdf");
+    Link(tmp / "outside/secret", "Sec/secret.pdf");
+    Link(tmp / "outside/Folder", "Escape");
+    Link("../Shared", "Sec/Inside");
+    Link("missing", "Sec/dangling.pdf");
+    ASSERT_EQ(mkfifo((tmp / "disc/Sec/fifo").c_str(), 0644), 0);
+    const char* const paths[] = {
+        "Sec/real.pdf",          "Sec/shared.pdf",  "Sec/secret.pdf",   "Escape/x.txt",
+        "Sec/Inside/common.pdf", "Sec/missing.pdf", "Sec/dangling.pdf", "Missing/real.pdf",
+        "Sec/real.pdf/x",        "Sec/fifo",        "Escape/x.txt",     "Sec/real.pdf",
+    };
+    // One opener asked both ways, in turns, as the copy does: first Stat for every file, then
+    // Open; and a fresh one for each way.
+    DiscFileOpener both(disc);
+    for (const char* p : paths)
+        (void)Stated(both, tmp / "disc" / p);
+    for (const char* p : paths) {
+        DiscFileOpener forStat(disc), forOpen(disc);
+        const std::string opened = OpenedFile(forOpen, tmp / "disc" / p);
+        EXPECT_EQ(Stated(forStat, tmp / "disc" / p), opened) << p;
+        EXPECT_EQ(Stated(both, tmp / "disc" / p), opened) << p;
+        EXPECT_EQ(OpenedFile(both, tmp / "disc" / p), opened) << p;
+    }
+    // A link that stays on the disc tells of its target, not of the link.
+    struct stat st;
+    DiscFileOpener opener(disc);
+    ASSERT_EQ(opener.Stat((tmp / "disc/Sec/shared.pdf").native(), st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 6);
+}
+
 TEST_F(DiscFileOpenerTest, AFolderSwappedForALinkAfterItsCheckRedirectsNothing) {
     DiscFileOpener opener(disc);
     ASSERT_EQ(Opened(opener, tmp / "disc/Sec/real.pdf"), "real");

@@ -212,6 +212,10 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
         };
     if (hooks.openFile)
         options.openFile = [&hooks](const fs::path& p) { return hooks.openFile(p.native()); };
+    if (hooks.statFile)
+        options.statFile = [&hooks](const fs::path& p, struct stat& st) {
+            return hooks.statFile(p.native(), st);
+        };
     if (hooks.openSource)
         options.openSource = [&hooks](const fs::path& p, CopySourceData& data, int& err) {
             return hooks.openSource(p.native(), data, err);

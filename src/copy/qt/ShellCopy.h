@@ -12,6 +12,7 @@ class QWidget;
 class MessageBoxService;
 class CopyProgressWindow;
 struct CopySourceData;
+struct stat;
 
 // What the copy operation reports back: its result (0 when it ran to its end or the user
 // cancelled) and whether any part of it was aborted (a No, a Skip, a Cancel).
@@ -20,8 +21,8 @@ struct CopyOutcome {
     bool anyOperationsAborted = false;
 };
 
-// Ways in for the caller. The program passes only sourceAllowed, openSource and openFile; the rest
-// serve tests and benchmarks.
+// Ways in for the caller. The program passes only sourceAllowed, openSource, openFile and statFile;
+// the rest serve tests and benchmarks.
 struct CopyOperationHooks {
     // On the copying thread, before each source is opened: false makes it fail as a missing
     // file.
@@ -32,6 +33,9 @@ struct CopyOperationHooks {
     // On the copying thread, opens a source of the file system for reading in place of opening it
     // by its path: see CopyOptions::openFile.
     std::function<int(const std::string& source)> openFile;
+    // On the copying thread, before the first file: the facts of a source of the file system for
+    // the sizes the progress shows, in place of opening it: see CopyOptions::statFile.
+    std::function<int(const std::string& source, struct stat&)> statFile;
     // On the user-interface thread, once the progress window is shown.
     std::function<void(CopyProgressWindow&)> windowShown;
     // On the copying thread, after each piece of data written (bytes done of the current file).

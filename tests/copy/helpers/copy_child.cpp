@@ -9,6 +9,11 @@
 //   copy-named  the same, with temporary files that have a hidden name from the start
 //   idle        copy nothing: write one byte to fd 3 once the event loop runs
 //   limit       copy at full speed under a file-size limit of 1 MiB, then quit
+//   fd-link-eperm, fd-link-enoent
+//               copy at full speed, then quit, with the kernel refusing to name a file by its
+//               descriptor (linkat with AT_EMPTY_PATH fails with EPERM or ENOENT), as kernels
+//               before 6.10 do for a user without privilege; exits 3 when the refusal cannot be
+//               set up
 
 #include "copy/qt/EndOnSignals.h"
 #include "copy/qt/ShellCopy.h"
@@ -16,11 +21,19 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +43,40 @@ namespace {
 void TellReady() {
     const char byte = 'r';
     (void)!write(3, &byte, 1);
+}
+
+#if defined(__x86_64__)
+constexpr uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t kAuditArch = 0;
+#endif
+
+// Makes every linkat with AT_EMPTY_PATH in its flags fail with err, for this process and its
+// threads; other calls are left alone. Returns false when the filter cannot be installed, or
+// when such a linkat still gets past it.
+bool RefuseLinkByDescriptor(int err) {
+    if (kAuditArch == 0)
+        return false;
+    constexpr uint32_t kFlagsLow = offsetof(struct seccomp_data, args) + 4 * sizeof(uint64_t);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLow),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(err) & 0xffff)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &prog) != 0)
+        return false;
+    return linkat(0, "", AT_FDCWD, "/nonexistent-folder/x", AT_EMPTY_PATH) != 0 && errno == err;
 }
 
 } // namespace
@@ -74,6 +121,11 @@ int main(int argc, char** argv) {
         getrlimit(RLIMIT_FSIZE, &lim);
         lim.rlim_cur = 1 << 20;
         setrlimit(RLIMIT_FSIZE, &lim);
+    } else if (mode == "fd-link-eperm" || mode == "fd-link-enoent") {
+        if (!RefuseLinkByDescriptor(mode == "fd-link-eperm" ? EPERM : ENOENT)) {
+            std::fprintf(stderr, "copy_child: cannot refuse linkat with AT_EMPTY_PATH\n");
+            return 3;
+        }
     } else if (mode != "idle") {
         std::fprintf(stderr, "copy_child: unknown mode %s\n", mode.c_str());
         return 2;
@@ -85,7 +137,7 @@ int main(int argc, char** argv) {
             return;
         }
         ShellCopyFile(sourceList, dest, nullptr, boxes, hooks);
-        if (mode == "limit")
+        if (mode == "limit" || mode.starts_with("fd-link-"))
             QCoreApplication::quit();
     });
     const int code = QApplication::exec();

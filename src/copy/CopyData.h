@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Copying the bytes of one open file into another: through the kernel where it can, otherwise by
+// reading and writing.
+
+// Whether a failed kernel copy (copy_file_range) means only that the kernel cannot copy between
+// these two files, so that reading and writing will do.
+bool KernelCopyUnsupported(int err);
+
+// Writes all of buf. Returns 0 or an errno value.
+int WriteAll(int fd, const char* buf, size_t n);
+
+// Copies the data of src, from where it stands to its end, into dst in pieces of at most piece
+// bytes; expected is the size src had when it was opened. Before each piece cancelled() is asked
+// (true ends with ECANCELED); after each, progress(done) is told the bytes done so far. buffer
+// is made when reading and writing is needed, and kept for later files. Returns 0, ECANCELED or
+// an errno value.
+int CopyFileData(int src, int dst, uint64_t expected, size_t piece, std::unique_ptr<char[]>& buffer,
+                 const std::function<bool()>& cancelled,
+                 const std::function<void(uint64_t done)>& progress);
