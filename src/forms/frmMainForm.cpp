@@ -2,12 +2,16 @@
 
 #include "controls/Geometry.h"
 #include "controls/ImageAccessibility.h"
+#include "controls/SizedIconEngine.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardPaths>
+#include <climits>
 #include <vector>
 
 // The icon and pointer are compiled into this library; make sure they are registered.
@@ -23,6 +27,27 @@ constexpr int kClientHeight = 480;
 // Design places of the nine section buttons before start-up stacks the configured ones.
 constexpr int kOkaDesign[AppState::kSections][2] = {
     {8, 72}, {32, 72}, {56, 72}, {80, 72}, {104, 72}, {8, 88}, {32, 88}, {56, 88}, {80, 88}};
+
+// The installed application icon, in every size it is drawn in; each size is decoded only when
+// the platform first asks for it.
+//
+// On X every size the icon lists is decoded and sent to the window system when the window is
+// created: about 11 M instructions and a 360 KB window property for all seven, 2 M and 33 KB up
+// to 64 pixels. When the program's desktop entry is installed, the desktop draws its large icons
+// (task switchers, docks, menus) from the installed icon theme by the entry's name, so the window
+// lists only the sizes of title bars and task bars there. Run from a folder, without an entry,
+// it lists them all.
+QIcon ApplicationIcon() {
+    std::vector<SizedIconEngine::Picture> pictures;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        pictures.push_back({size, QStringLiteral(":/assets/app_icon_%1.png").arg(size)});
+    int listedUpTo = INT_MAX;
+    const QString entry = QGuiApplication::desktopFileName();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !entry.isEmpty() &&
+        !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry + ".desktop").isEmpty())
+        listedUpTo = 64;
+    return QIcon(new SizedIconEngine(std::move(pictures), listedUpTo));
+}
 
 QCursor HandPointer() {
     return QCursor(QPixmap(QStringLiteral(":/assets/hand_pointer.png")), 12, 1);
@@ -48,11 +73,7 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Quorvane"));
     setFixedSize(kClientWidth, kClientHeight);
-    // The installed application icon, in every size it is drawn in.
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/app_icon_%1.png").arg(size));
-    setWindowIcon(icon);
+    setWindowIcon(ApplicationIcon());
     setFont(DesignFont("Verdana", 8.25));
     setMouseTracking(true);
 
