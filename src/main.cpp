@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     if (start.disc->image)
         disc.access =
             ImageDiscAccess(start.disc->image, start.disc->innerFolder, DefaultResourceCache());
-    fonts.Wait();
-    auto form = CreateMainForm(state, messages, disc);
+    auto form = CreateMainForm(state, messages, disc, [&fonts] { fonts.Wait(); });
     CenterOnScreen(form.get());
     form->show();
     return app->exec();

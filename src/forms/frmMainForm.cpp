@@ -61,7 +61,8 @@ void SetTextColour(QWidget* w, int r, int g, int b) {
 
 } // namespace
 
-frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
+frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes,
+                         const std::function<void(frmMainForm&)>& beforeControls)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -77,6 +78,8 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     setFont(DesignFont("Verdana", 8.25));
     setMouseTracking(true);
 
+    if (beforeControls)
+        beforeControls(*this);
     CreateControls();
     imgQVLogo->setAccessibleName(QStringLiteral("Publisher's web site"));
     imgExitApp->setAccessibleName(QStringLiteral("Exit"));
