@@ -105,17 +105,14 @@ frmMainForm::~frmMainForm() {
 void frmMainForm::CreateControls() {
     const QFont arial8 = DesignFont("Arial", 8.25);
 
-    lstCustomEntries = new ListBoxControl(this, "lstCustomEntries", 520, 40, 105, 18);
-    lstCustomEntries->setFont(arial8);
+    // The lists get their font as they are made: each is measured once, in that font.
+    lstCustomEntries = new ListBoxControl(this, "lstCustomEntries", 520, 40, 105, 18, arial8);
     lstCustomEntries->hide();
 
-    cmbSecondDropDown = new DropDownList(this, "cmbSecondDropDown", 216, 232, 225);
-    cmbSecondDropDown->setFont(arial8);
-    cmbSecondDropDown->resize(225, cmbSecondDropDown->sizeHint().height());
+    cmbSecondDropDown = new DropDownList(this, "cmbSecondDropDown", 216, 232, 225, arial8);
     cmbSecondDropDown->hide();
 
-    flbFileList = new FileListControl(this, "flbFileList", 216, 288, 225, 146);
-    flbFileList->setFont(arial8);
+    flbFileList = new FileListControl(this, "flbFileList", 216, 288, 225, 146, arial8);
     flbFileList->SetMarker(".exe");
     flbFileList->hide();
 
@@ -129,9 +126,7 @@ void frmMainForm::CreateControls() {
     }
     chkSelectAll->hide();
 
-    cmbChapterSelect = new DropDownList(this, "cmbChapterSelect", 216, 200, 225);
-    cmbChapterSelect->setFont(arial8);
-    cmbChapterSelect->resize(225, cmbChapterSelect->sizeHint().height());
+    cmbChapterSelect = new DropDownList(this, "cmbChapterSelect", 216, 200, 225, arial8);
     cmbChapterSelect->hide();
 
     imgHome = new ImageControl(this, pictures_, "imgHome", 96, 440, 33, 31);
