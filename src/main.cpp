@@ -10,6 +10,7 @@
 #include "startup/CreateApplication.h"
 #include "startup/EarlyDiscSearch.h"
 #include "startup/FindDiscToOpen.h"
+#include "startup/FontSetUpAhead.h"
 #include "startup/MainWindow.h"
 #include "system/DriveKind.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
                              "(DISPLAY and WAYLAND_DISPLAY are empty).\n");
         return 1;
     }
+    FontSetUpAhead fonts;
     const auto executable = RunningExecutable();
     const std::optional<std::filesystem::path>& argument = command.disc;
     EarlyDiscSearch early(executable, argument);
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     if (start.disc->image)
         disc.access =
             ImageDiscAccess(start.disc->image, start.disc->innerFolder, DefaultResourceCache());
-    auto form = CreateMainForm(state, messages, disc);
+    auto form = CreateMainForm(state, messages, disc, [&fonts] { fonts.Wait(); });
     CenterOnScreen(form.get());
     form->show();
     return app->exec();

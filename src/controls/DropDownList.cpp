@@ -7,9 +7,12 @@ namespace {
 constexpr int kBytesRole = Qt::UserRole + 1;
 } // namespace
 
-DropDownList::DropDownList(QWidget* parent, const char* name, int left, int top, int width)
+DropDownList::DropDownList(QWidget* parent, const char* name, int left, int top, int width,
+                           const std::optional<QFont>& font)
     : QComboBox(parent) {
     setObjectName(QString::fromLatin1(name));
+    if (font)
+        setFont(*font);
     setEditable(false);
     move(left, top);
     resize(width, sizeHint().height());

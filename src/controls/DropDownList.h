@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFont>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,10 @@
 class DropDownList : public QComboBox {
     Q_OBJECT
 public:
-    DropDownList(QWidget* parent, const char* name, int left, int top, int width);
+    // font, when given, is the list's own font from the start, so that its height is worked
+    // out once, with the text it will show, and not first with the parent's font.
+    DropDownList(QWidget* parent, const char* name, int left, int top, int width,
+                 const std::optional<QFont>& font = std::nullopt);
 
     void Clear();
     void AddItem(const std::string& text);

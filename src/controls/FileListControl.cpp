@@ -47,11 +47,13 @@ private:
 };
 
 FileListControl::FileListControl(QWidget* parent, const char* name, int left, int top, int width,
-                                 int height)
+                                 int height, const std::optional<QFont>& font)
     : QAbstractItemView(parent), model_(std::make_unique<FileListModel>(names_)),
       designedHeight_(height) {
     InstallFileListAccessibility();
     setObjectName(QString::fromLatin1(name));
+    if (font)
+        setFont(*font);
     setItemDelegate(new FileRowDelegate(this));
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.

@@ -3,10 +3,12 @@
 #include "disc/DirectoryListing.h"
 
 #include <QAbstractItemView>
+#include <QFont>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,10 @@ class FileListModel;
 class FileListControl : public QAbstractItemView {
     Q_OBJECT
 public:
-    FileListControl(QWidget* parent, const char* name, int left, int top, int width, int height);
+    // font, when given, is the list's own font from the start, so that its rows are measured
+    // once, with the font they are drawn in, and not first with the parent's font.
+    FileListControl(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const std::optional<QFont>& font = std::nullopt);
     ~FileListControl() override;
 
     // Lists the files of folder with none selected; with disc given, from that disc (symbolic

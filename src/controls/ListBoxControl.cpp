@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 
 ListBoxControl::ListBoxControl(QWidget* parent, const char* name, int left, int top, int width,
-                               int height)
+                               int height, const std::optional<QFont>& font)
     : QListWidget(parent), designedHeight_(height) {
     setObjectName(QString::fromLatin1(name));
+    if (font)
+        setFont(*font);
     setItemDelegate(new WholeRowDelegate(this));
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QListWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 // A single-selection list box, entries in the order added. Selecting a row, by the user or by
@@ -11,7 +13,10 @@
 class ListBoxControl : public QListWidget {
     Q_OBJECT
 public:
-    ListBoxControl(QWidget* parent, const char* name, int left, int top, int width, int height);
+    // font, when given, is the list's own font from the start, so that its place is worked out
+    // once, with the rows it will show, and not first with the parent's font.
+    ListBoxControl(QWidget* parent, const char* name, int left, int top, int width, int height,
+                   const std::optional<QFont>& font = std::nullopt);
 
     void Clear();
     void AddItem(const std::string& text);

@@ -2,12 +2,16 @@
 
 #include "controls/Geometry.h"
 #include "controls/ImageAccessibility.h"
+#include "controls/SizedIconEngine.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardPaths>
+#include <climits>
 #include <vector>
 
 // The icon and pointer are compiled into this library; make sure they are registered.
@@ -24,6 +28,27 @@ constexpr int kClientHeight = 480;
 constexpr int kOkaDesign[AppState::kSections][2] = {
     {8, 72}, {32, 72}, {56, 72}, {80, 72}, {104, 72}, {8, 88}, {32, 88}, {56, 88}, {80, 88}};
 
+// The installed application icon, in every size it is drawn in; each size is decoded only when
+// the platform first asks for it.
+//
+// On X every size the icon lists is decoded and sent to the window system when the window is
+// created: about 11 M instructions and a 360 KB window property for all seven, 2 M and 33 KB up
+// to 64 pixels. When the program's desktop entry is installed, the desktop draws its large icons
+// (task switchers, docks, menus) from the installed icon theme by the entry's name, so the window
+// lists only the sizes of title bars and task bars there. Run from a folder, without an entry,
+// it lists them all.
+QIcon ApplicationIcon() {
+    std::vector<SizedIconEngine::Picture> pictures;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        pictures.push_back({size, QStringLiteral(":/assets/app_icon_%1.png").arg(size)});
+    int listedUpTo = INT_MAX;
+    const QString entry = QGuiApplication::desktopFileName();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !entry.isEmpty() &&
+        !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry + ".desktop").isEmpty())
+        listedUpTo = 64;
+    return QIcon(new SizedIconEngine(std::move(pictures), listedUpTo));
+}
+
 QCursor HandPointer() {
     return QCursor(QPixmap(QStringLiteral(":/assets/hand_pointer.png")), 12, 1);
 }
@@ -36,7 +61,8 @@ void SetTextColour(QWidget* w, int r, int g, int b) {
 
 } // namespace
 
-frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
+frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes,
+                         const std::function<void(frmMainForm&)>& beforeControls)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -48,14 +74,12 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes)
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Quorvane"));
     setFixedSize(kClientWidth, kClientHeight);
-    // The installed application icon, in every size it is drawn in.
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/app_icon_%1.png").arg(size));
-    setWindowIcon(icon);
+    setWindowIcon(ApplicationIcon());
     setFont(DesignFont("Verdana", 8.25));
     setMouseTracking(true);
 
+    if (beforeControls)
+        beforeControls(*this);
     CreateControls();
     imgQVLogo->setAccessibleName(QStringLiteral("Publisher's web site"));
     imgExitApp->setAccessibleName(QStringLiteral("Exit"));
@@ -81,17 +105,14 @@ frmMainForm::~frmMainForm() {
 void frmMainForm::CreateControls() {
     const QFont arial8 = DesignFont("Arial", 8.25);
 
-    lstCustomEntries = new ListBoxControl(this, "lstCustomEntries", 520, 40, 105, 18);
-    lstCustomEntries->setFont(arial8);
+    // The lists get their font as they are made: each is measured once, in that font.
+    lstCustomEntries = new ListBoxControl(this, "lstCustomEntries", 520, 40, 105, 18, arial8);
     lstCustomEntries->hide();
 
-    cmbSecondDropDown = new DropDownList(this, "cmbSecondDropDown", 216, 232, 225);
-    cmbSecondDropDown->setFont(arial8);
-    cmbSecondDropDown->resize(225, cmbSecondDropDown->sizeHint().height());
+    cmbSecondDropDown = new DropDownList(this, "cmbSecondDropDown", 216, 232, 225, arial8);
     cmbSecondDropDown->hide();
 
-    flbFileList = new FileListControl(this, "flbFileList", 216, 288, 225, 146);
-    flbFileList->setFont(arial8);
+    flbFileList = new FileListControl(this, "flbFileList", 216, 288, 225, 146, arial8);
     flbFileList->SetMarker(".exe");
     flbFileList->hide();
 
@@ -105,9 +126,7 @@ void frmMainForm::CreateControls() {
     }
     chkSelectAll->hide();
 
-    cmbChapterSelect = new DropDownList(this, "cmbChapterSelect", 216, 200, 225);
-    cmbChapterSelect->setFont(arial8);
-    cmbChapterSelect->resize(225, cmbChapterSelect->sizeHint().height());
+    cmbChapterSelect = new DropDownList(this, "cmbChapterSelect", 216, 200, 225, arial8);
     cmbChapterSelect->hide();
 
     imgHome = new ImageControl(this, pictures_, "imgHome", 96, 440, 33, 31);

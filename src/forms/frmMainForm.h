@@ -27,8 +27,11 @@ class frmMainForm : public QWidget {
     Q_OBJECT
 public:
     // Creates the window and its controls in their designed places; start-up attaches the
-    // events and fills them.
-    frmMainForm(AppState& state, MessageBoxService& messages);
+    // events and fills them. beforeControls, when given, runs on the bare window just before
+    // its controls are made: start-up loads the background there, which needs no control and
+    // no font, while the fonts are still being set up.
+    frmMainForm(AppState& state, MessageBoxService& messages,
+                const std::function<void(frmMainForm&)>& beforeControls = {});
     ~frmMainForm() override;
 
     AppState& state;

@@ -48,12 +48,20 @@ std::string SectionButtonName(const AppState& s, size_t n) {
 
 } // namespace
 
-void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
+bool InitializeBackground(frmMainForm& f, const DiscPaths& disc) {
     AppState& s = f.state;
     s.AppFolder = disc.appFolder;
     if (s.AppFolder.empty() || s.AppFolder.back() != '/')
         s.AppFolder += '/';
     s.Disc = disc.access ? disc.access : FolderDiscAccess(s.AppFolder);
+    return f.LoadBackground(FindOnDisc(s, DiscPath(s, kFixedPictures[0])), s.Disc.get());
+}
+
+void InitializeApplication(frmMainForm& f, const DiscPaths& disc,
+                           std::optional<bool> backgroundLoaded) {
+    AppState& s = f.state;
+    if (!backgroundLoaded)
+        backgroundLoaded = InitializeBackground(f, disc);
 
     std::vector<std::string> missing, loaded;
     const auto load = [&](ImageControl* control, const std::string& rel) {
@@ -63,11 +71,8 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc) {
         else
             missing.push_back(path);
     };
-    {
-        const std::string path = DiscPath(s, kFixedPictures[0]);
-        if (!f.LoadBackground(FindOnDisc(s, path), s.Disc.get()))
-            missing.push_back(path);
-    }
+    if (!*backgroundLoaded)
+        missing.push_back(DiscPath(s, kFixedPictures[0]));
     load(f.imgExitApp, kFixedPictures[1]);
     load(f.imgHelp, kFixedPictures[2]);
     load(f.imgOpenInstall, kFixedPictures[3]);

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <optional>
+
 class frmMainForm;
 struct DiscPaths;
+
+// The first step of start-up, which needs no control: fixes AppFolder and the disc access and
+// loads the background picture. False when the background cannot be loaded.
+bool InitializeBackground(frmMainForm& f, const DiscPaths& disc);
 
 // Start-up: fixes AppFolder, loads the fixed pictures, reads and tests every setting of the
 // disc's configuration into the program state (reporting each problem and going on), stacks
 // the section buttons, fills the custom-entries list and the home view, and builds the hover
-// pictures. Runs once, before the main window is first shown.
-void InitializeApplication(frmMainForm& f, const DiscPaths& disc);
+// pictures. Runs once, before the main window is first shown. backgroundLoaded is the result of
+// InitializeBackground when start-up has already run it on this window; it is run here when not.
+void InitializeApplication(frmMainForm& f, const DiscPaths& disc,
+                           std::optional<bool> backgroundLoaded = std::nullopt);

@@ -4,9 +4,17 @@
 #include "startup/InitializeApplication.h"
 
 std::unique_ptr<frmMainForm> CreateMainForm(AppState& state, MessageBoxService& messages,
-                                            const DiscPaths& disc) {
-    auto form = std::make_unique<frmMainForm>(state, messages);
+                                            const DiscPaths& disc,
+                                            const std::function<void()>& beforeFirstText) {
+    // The background is loaded on the bare window, before the controls measure their first
+    // text: until then the fonts may still be being set up beside it.
+    std::optional<bool> background;
+    auto form = std::make_unique<frmMainForm>(state, messages, [&](frmMainForm& f) {
+        background = InitializeBackground(f, disc);
+        if (beforeFirstText)
+            beforeFirstText();
+    });
     AttachMainFormEvents(*form);
-    InitializeApplication(*form, disc);
+    InitializeApplication(*form, disc, background);
     return form;
 }
