@@ -171,6 +171,7 @@ bool ReadGifLayout(const unsigned char* bytes, size_t size, int maxSide, GifLayo
     layout.transparent = transparent;
     layout.minCodeSize = minCodeSize;
     layout.dataOffset = at;
+    layout.covered = fullSize;
     if (!fullSize) {
         if (transparent >= 0) {
             layout.fillScreen = true;
@@ -188,9 +189,10 @@ bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& l, QIma
                    l.transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return false;
-    // The fill is written as it is: QImage::fill would make it opaque in an RGB32 image.
+    // A frame that covers the screen writes every pixel. Else the fill is written as it is
+    // (QImage::fill would make it opaque in an RGB32 image).
     const QRgb fill = l.fillScreen ? l.fillColour : 0;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; !l.covered && y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::fill(line, line + image.width(), fill);
     }

@@ -22,6 +22,7 @@ struct GifLayout {
     int minCodeSize = 0;     // of the LZW data
     size_t dataOffset = 0;   // of the first data sub-block's size byte
     QRgb colours[256] = {};  // what each index is drawn as
+    bool covered = false;    // the frame covers the whole screen
     bool fillScreen = false; // the screen is first filled with fillColour
     QRgb fillColour = 0;
 };
