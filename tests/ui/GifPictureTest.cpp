@@ -211,6 +211,19 @@ std::vector<Case> Cases() {
         g.height = 10;
         g.frames[0].left = 12;
     });
+    add("interlaced, running past the screen's right edge", true, [](GifFile& g) {
+        g.width = 30;
+        g.height = 20;
+        g.frames[0].left = 15;
+        g.frames[0].interlaced = true;
+    });
+    add("interlaced, beside the screen", true, [](GifFile& g) {
+        g.width = 10;
+        g.height = 20;
+        g.frames[0].left = 12;
+        g.frames[0].interlaced = true;
+        g.frames[0].transparent = 1;
+    });
     add("no clear code first", true, [](GifFile& g) { g.frames[0].startWithClear = false; });
     add("no end code", true, [](GifFile& g) { g.frames[0].endCode = false; });
     add("sub-blocks of 3 bytes", true, [](GifFile& g) { g.frames[0].subBlock = 3; });
