@@ -5,6 +5,7 @@
 #include "support/TestDisc.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <cstring>
 #include <fstream>
@@ -55,6 +56,9 @@ QImage FastRead(const std::string& bytes, GifLayout* layoutOut = nullptr) {
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << "size " << a.width() << "x" << a.height() << " vs "
                                              << b.width() << "x" << b.height();
+    if (a.dotsPerMeterX() != b.dotsPerMeterX() || a.dotsPerMeterY() != b.dotsPerMeterY() ||
+        a.devicePixelRatio() != b.devicePixelRatio() || a.colorSpace() != b.colorSpace())
+        return ::testing::AssertionFailure() << "resolution or colour space differs";
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const auto pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y))[x];
@@ -404,4 +408,37 @@ TEST(GifPictureTest, DamagedBytesAreEitherLeftToTheToolkitOrDecodedAsItDoes) {
     }
     // Most damage lands in the pixels, where the result still decodes; some is taken.
     EXPECT_GT(taken, 100);
+}
+
+TEST(GifPictureTest, ThePicturesRoomIsTakenOnceWhicheverWayDecodesIt) {
+    TempDir dir;
+    // The first is decoded by the fast way; the second passes its layout check, and its pixels,
+    // too few for the frame, are left to the toolkit after the room was taken.
+    for (const char* name : {"opaque, 2-bit code size", "fewer pixels than the frame"}) {
+        SCOPED_TRACE(name);
+        GifFile gif;
+        for (const Case& c : Cases())
+            if (std::string(c.name) == name)
+                gif = c.gif;
+        const fs::path file = dir.path() / "picture.gif";
+        WriteFile(file, WriteGif(gif));
+        const size_t room = size_t(gif.width) * gif.height * 4;
+        {
+            PictureBudget budget(room);
+            Picture picture;
+            std::string why;
+            EXPECT_TRUE(ReadPicture(file.string(), budget, picture, &why)) << why;
+            EXPECT_EQ(budget.Used(), room);
+            picture = Picture{};
+            EXPECT_EQ(budget.Used(), 0u);
+        }
+        {
+            PictureBudget budget(room - 1);
+            Picture picture;
+            std::string why;
+            EXPECT_FALSE(ReadPicture(file.string(), budget, picture, &why));
+            EXPECT_EQ(why, "no room for the picture");
+            EXPECT_EQ(budget.Used(), 0u);
+        }
+    }
 }
