@@ -1,5 +1,6 @@
 #include "controls/PictureFile.h"
 
+#include "controls/GifPicture.h"
 #include "disc/DiscAccess.h"
 #include "system/RegularFile.h"
 
@@ -19,10 +20,28 @@ void Say(std::string* why, const std::string& text) {
         *why = text;
 }
 
+// Decodes a GIF file of the common kind straight from its bytes, with the room of its pixels
+// taken first. A null image when the file is not of that kind, or when the room could not be
+// taken; then nothing is held, and the toolkit's reader decides, with its own messages.
+template <typename Take, typename GiveBack>
+QImage DecodeCommonGif(const std::string& bytes, Take& take, GiveBack& giveBack) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    GifLayout layout;
+    if (!ReadGifLayout(data, bytes.size(), kMaxPictureSide, layout))
+        return {};
+    if (!take(size_t(layout.screenWidth) * size_t(layout.screenHeight) * kBytesPerPixel))
+        return {};
+    QImage image;
+    if (!DecodeGif(data, bytes.size(), layout, image))
+        giveBack();
+    return image;
+}
+
 // Reads and decodes the picture; take(bytes) is asked for the room of its pixels before they
-// are decoded.
-template <typename Take>
-QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why, Take take) {
+// are decoded, and giveBack() returns it when the decoding starts over.
+template <typename Take, typename GiveBack>
+QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why, Take take,
+              GiveBack giveBack) {
     std::string bytes;
     std::string error;
     // A picture file is never larger than its pixels uncompressed.
@@ -32,6 +51,8 @@ QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why,
         Say(why, error);
         return {};
     }
+    if (QImage image = DecodeCommonGif(bytes, take, giveBack); !image.isNull())
+        return image;
     // The reader reads the bytes where they are; the decoded pixels are its own.
     const QByteArray data =
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -107,12 +128,15 @@ bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& pictur
                  const DiscAccess* disc) {
     picture = Picture{};
     PictureHold hold;
-    QImage image = Decode(path, disc, why, [&](size_t room) {
-        if (!budget.Take(room))
-            return false;
-        hold = PictureHold(&budget, room);
-        return true;
-    });
+    QImage image = Decode(
+        path, disc, why,
+        [&](size_t room) {
+            if (!budget.Take(room))
+                return false;
+            hold = PictureHold(&budget, room);
+            return true;
+        },
+        [&] { hold.Release(); });
     if (image.isNull())
         return false;
     // Hold what the pixels really take.
@@ -131,5 +155,7 @@ bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& pictur
 }
 
 bool CanLoadPicture(const std::string& path, std::string* why, const DiscAccess* disc) {
-    return !Decode(path, disc, why, [](size_t) { return true; }).isNull();
+    return !Decode(
+                path, disc, why, [](size_t) { return true; }, [] {})
+                .isNull();
 }
