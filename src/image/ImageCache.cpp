@@ -475,11 +475,17 @@ std::optional<std::uint32_t> ResolvedFile(const ImageIndex& index, std::uint32_t
 }
 
 // The bytes of the files of `folder` (with its sub-folders when `withSubfolders`) that are not
-// yet whole in the cache folder `dir` (-1 when there is none yet), and of all of them.
-void BytesToExtract(const DiscImage& image, std::uint32_t folder, int dir, bool withSubfolders,
-                    std::uint64_t& missing, std::uint64_t& all) {
+// yet whole in the cache folder `dir` (-1 when there is none yet), and of all of them. False,
+// with the sentence for the user, when one of those folders was left unread at the opening and
+// could not be read since: it would be extracted empty.
+bool BytesToExtract(const DiscImage& image, std::uint32_t folder, int dir, bool withSubfolders,
+                    std::uint64_t& missing, std::uint64_t& all, std::string& error) {
     const ImageIndex& index = image.Index();
     const ImageChildren f = index.Children(folder);
+    if (index.At(folder).unread && !image.TreeError().empty()) {
+        error = image.TreeError();
+        return false;
+    }
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         const std::string name(index.Name(c));
         if (index.At(c).kind == ImageEntryKind::Folder) {
@@ -488,7 +494,8 @@ void BytesToExtract(const DiscImage& image, std::uint32_t folder, int dir, bool 
             FileDescriptor sub(dir < 0 ? -1
                                        : openat(dir, name.c_str(),
                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            BytesToExtract(image, c, sub.get(), true, missing, all);
+            if (!BytesToExtract(image, c, sub.get(), true, missing, all, error))
+                return false;
             continue;
         }
         if (const auto file = ResolvedFile(index, c)) {
@@ -498,6 +505,7 @@ void BytesToExtract(const DiscImage& image, std::uint32_t folder, int dir, bool 
                 missing += size;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -616,7 +624,8 @@ std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::
     CachePlace existing;
     OpenPlace(root.get(), image, *folder, cache, false, existing, error);
     std::uint64_t missing = 0, all = 0;
-    BytesToExtract(image, *folder, existing.folder.get(), withSubfolders, missing, all);
+    if (!BytesToExtract(image, *folder, existing.folder.get(), withSubfolders, missing, all, error))
+        return std::nullopt;
     existing.folder.reset();
     if (progress)
         progress->bytesTotal = all;

@@ -1,6 +1,7 @@
 // Large folders of an image are left unread when it opens and read with the whole tree when
 // first needed; the ids given out before stay, and damage found only then is told.
 #include "disc/ImageDisc.h"
+#include "image/ImageCache.h"
 #include "image/IsoTree.h"
 
 #include "support/ImageFixture.h"
@@ -194,6 +195,15 @@ TEST(LargeFolders, WhatIsFoundWhenALargeFolderIsFirstRead) {
             // The part read at the opening still serves.
             EXPECT_TRUE(disc.ListAll("Pictures", entries, error)) << error;
             EXPECT_EQ(disc.Read("Pictures/home.gif", 100, error), "GIF89a");
+            // A folder extracted with its sub-folders, the damaged one among them, is refused
+            // with the same words, also when it is the first look below the folder: it is never
+            // handed over with that folder empty.
+            const std::shared_ptr<const DiscImage> fresh = OpenImage(dir / "disc.iso");
+            ASSERT_TRUE(fresh);
+            std::string extractError;
+            EXPECT_FALSE(ExtractFolder(*fresh, ImageIndex::kRoot, true,
+                                       ResourceCache{dir / "cache2"}, extractError));
+            EXPECT_EQ(extractError, fresh->TreeError());
             continue;
         }
         EXPECT_TRUE(listed) << error;
