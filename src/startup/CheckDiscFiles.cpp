@@ -229,6 +229,12 @@ void CheckImageDiscFiles(const DiscImage& image, const std::string& innerFolder,
         const auto [folder, rel] = std::move(pending.back());
         pending.pop_back();
         const ImageChildren f = index.Children(folder);
+        // A folder left unread when the image opened is read now; damage found there is the
+        // image's, and what lies below it is unknown.
+        if (index.At(folder).unread && !image.TreeError().empty()) {
+            findings.Error(EscapeName(rel), image.TreeError());
+            continue;
+        }
         std::vector<std::uint32_t> children;
         for (std::uint32_t c = f.first; c < f.first + f.count; ++c)
             if (!index.Name(c).starts_with("."))

@@ -3,6 +3,7 @@
 #include "disc/ImageDisc.h"
 #include "image/ImageCache.h"
 #include "image/IsoTree.h"
+#include "startup/CheckDiscFiles.h"
 
 #include "support/ImageFixture.h"
 #include "support/TempDir.h"
@@ -204,6 +205,15 @@ TEST(LargeFolders, WhatIsFoundWhenALargeFolderIsFirstRead) {
             EXPECT_FALSE(ExtractFolder(*fresh, ImageIndex::kRoot, true,
                                        ResourceCache{dir / "cache2"}, extractError));
             EXPECT_EQ(extractError, fresh->TreeError());
+            // A check of the disc tells it as an error, with the folder.
+            const std::shared_ptr<const DiscImage> checked = OpenImage(dir / "disc.iso");
+            ASSERT_TRUE(checked);
+            Findings findings;
+            CheckImageDiscFiles(*checked, "", findings);
+            bool told = false;
+            for (const Finding& f : findings.List())
+                told |= f.severity == Severity::Error && f.text == checked->TreeError();
+            EXPECT_TRUE(told);
             continue;
         }
         EXPECT_TRUE(listed) << error;
