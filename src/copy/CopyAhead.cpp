@@ -63,10 +63,14 @@ void CopyAhead::Run() {
 void CopyAhead::Write(File& f) {
     auto tmp = std::make_unique<CopyTempFile>();
     int err = tmp->CreateUnnamed(dir_, f.mode, support_);
+    // No cancel reaches this thread, so it copies no more than the source held when it was
+    // opened (and one piece past it at most): a source that keeps growing, or never ends, is
+    // given back and copied on the copying thread, where a cancel is heard.
+    const auto size = static_cast<uint64_t>(f.st.st_size);
     if (err == 0)
         err = CopyFileData(
-            f.source.get(), tmp->fd(), static_cast<uint64_t>(f.st.st_size), piece_, buffer_,
-            [] { return false; }, [&f](uint64_t done) { f.bytes = done; });
+            f.source.get(), tmp->fd(), size, piece_, buffer_, [&f, size] { return f.bytes > size; },
+            [&f](uint64_t done) { f.bytes = done; });
     if (err != 0) {
         f.err = err;
         return;

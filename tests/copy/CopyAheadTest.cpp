@@ -2,9 +2,12 @@
 // files' order as seen from outside. A question about a file comes when every file before it is
 // in place and none after it; a failure is asked about in its turn; a cancel leaves no file after
 // the one where it came, and nothing half-written anywhere.
+#include "copy/CopyAhead.h"
 #include "CopyFixture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 
 namespace {
@@ -135,6 +138,39 @@ TEST_F(CopyAheadTest, ProgressCountsEveryByteInFileOrder) {
     EXPECT_EQ(progress.order, expected);
     EXPECT_EQ(progress.last, progress.sizes);
     EXPECT_EQ(progress.sizes, 50u * std::string("data of f000.txt").size());
+}
+
+// The writing thread hears no cancel, so it copies no more than a source held when it was opened:
+// one that has grown since (or never ends) is given back, to be copied where a cancel is heard.
+TEST_F(CopyAheadTest, TheWritingThreadGivesBackASourceThatGrewSinceItWasOpened) {
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "grows" : "stays");
+        const fs::path source = tmp.write(grows ? "src/grows" : "src/stays", std::string(100, 'a'));
+        CopyAhead::File f;
+        f.source.reset(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(f.source.ok());
+        ASSERT_EQ(fstat(f.source.get(), &f.st), 0);
+        f.mode = 0666;
+        if (grows)
+            std::ofstream(source, std::ios::app) << std::string(50000, 'b');
+        const FileDescriptor dir(open(dst.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(dir.ok());
+        CopyTempSupport support;
+        CopyAhead ahead(dir.get(), support, 4096);
+        ASSERT_TRUE(ahead.Start());
+        ahead.Hand(std::move(f));
+        CopyAhead::File& written = ahead.Oldest();
+        if (grows) {
+            EXPECT_EQ(written.tmp, nullptr);
+            EXPECT_EQ(written.err, ECANCELED);
+            EXPECT_LE(written.bytes, 100u + 4096u);
+        } else {
+            ASSERT_NE(written.tmp, nullptr);
+            EXPECT_EQ(written.bytes, 100u);
+        }
+        ahead.Drop();
+    }
+    ExpectNoLeftovers(dst);
 }
 
 } // namespace
