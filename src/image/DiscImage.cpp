@@ -290,16 +290,10 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         return image;
     }
 
-    std::string why;
-    bool missing = false;
-    const auto reader = OpenReader(image->fd_, fileSize, why, missing);
-    if (!reader) {
-        error = ImageError(file, missing ? why : "it is damaged (" + why + ")");
-        return nullptr;
-    }
     // The directory records are read straight from the image; what that reader leaves to the
-    // library (unusual layouts, damage the library names) is indexed by the library's walk.
-    // Large folders are left unread here, and read with the whole tree when first needed.
+    // library (unusual layouts, damage the library names) is indexed by the library's walk, so
+    // that most images never load the library. Large folders are left unread here, and read
+    // with the whole tree when first needed.
     if (indexing == IsoIndexing::Direct) {
         const IsoTreeRead read =
             ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries, kUnreadFolderBytes);
@@ -318,6 +312,13 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
                 }
             return image;
         }
+    }
+    std::string why;
+    bool missing = false;
+    const auto reader = OpenReader(image->fd_, fileSize, why, missing);
+    if (!reader) {
+        error = ImageError(file, missing ? why : "it is damaged (" + why + ")");
+        return nullptr;
     }
     if (!image->IndexWithReader(*reader->lib, reader->archive.get(), image->index_, error))
         return nullptr;

@@ -1,6 +1,6 @@
 // The image readers' libraries are loaded when an image first needs them: one that cannot be
-// loaded, or that lacks a function, makes the image unusable with one clear sentence, and each
-// kind of image needs only its own library.
+// loaded, or that lacks a function, makes the image unusable with one clear sentence; an ISO 9660
+// image that the direct reader reads needs neither, a UDF image only libudfread.
 #include "support/ImageFixture.h"
 
 #include "image/ArchiveLibrary.h"
@@ -32,8 +32,15 @@ TEST(ImageLibraries, OneThatCannotBeLoadedGivesOneClearSentence) {
     dir.write("tree/QV_Resources.ini", "[INIT]\r\nBook=B\r\n");
     dir.write("tree/Docs/a.txt", "notes");
     const fs::path iso = dir / "Course Disc.iso";
-    const fs::path udf = dir / "Course Disc.img";
     MakeIso(dir / "tree", iso, {"-rockridge", "on"});
+    // A Joliet name of a letter and a combining mark: the direct reader leaves the image to
+    // libarchive.
+    dir.write("tree/U\xcc\x88"
+              "bung.txt",
+              "u");
+    const fs::path leftToLibrary = dir / "Course Disc Joliet.iso";
+    MakeIso(dir / "tree", leftToLibrary, {"-rockridge", "off", "-joliet", "on"});
+    const fs::path udf = dir / "Course Disc.img";
     MakeUdf(dir / "tree", udf, true);
 
     struct Case {
@@ -43,10 +50,11 @@ TEST(ImageLibraries, OneThatCannotBeLoadedGivesOneClearSentence) {
         const char* says;         // empty: the image opens
     };
     const Case cases[] = {
-        {"ISO 9660, no libarchive", iso, "libqv-none.so.7", "",
+        {"ISO 9660 left to libarchive, no libarchive", leftToLibrary, "libqv-none.so.7", "",
          "the library libqv-none.so.7, which reads ISO 9660 images, cannot be loaded (cannot "
          "open shared object file"},
-        {"ISO 9660, a library without libarchive's functions", iso, "libz.so.1", "",
+        {"ISO 9660 left to libarchive, a library without its functions", leftToLibrary, "libz.so.1",
+         "",
          "the library libz.so.1, which reads ISO 9660 images, cannot be loaded (it has no "
          "function archive_"},
         {"UDF, no libudfread", udf, "", "libqv-none.so.7",
@@ -55,9 +63,10 @@ TEST(ImageLibraries, OneThatCannotBeLoadedGivesOneClearSentence) {
         {"UDF, a library without libudfread's functions", udf, "", "libz.so.1",
          "the library libz.so.1, which reads UDF images, cannot be loaded (it has no function "
          "udfread_"},
-        {"ISO 9660 needs no libudfread", iso, "", "libqv-none.so.7", ""},
+        {"ISO 9660 read directly needs neither library", iso, "libqv-none.so.7", "libqv-none.so.7",
+         ""},
         {"UDF needs no libarchive", udf, "libqv-none.so.7", "", ""},
-        {"both libraries again", iso, "", "", ""},
+        {"both libraries again", leftToLibrary, "", "", ""},
         {"both libraries again, UDF", udf, "", "", ""},
     };
     for (const Case& c : cases) {
