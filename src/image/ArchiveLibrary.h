@@ -1,7 +1,8 @@
 #pragma once
 
 // The functions of libarchive that the ISO 9660 reader calls, loaded with dlopen when an image
-// first needs them: a folder disc, and the start-up of the window, never load the library.
+// first needs them: for the layouts the direct reader (IsoTree) leaves to the library and for
+// file data only the library gives. A folder disc never loads it, nor do most images.
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -22,6 +22,10 @@ void* OpenSharedLibrary(const std::string& soname, std::string& why) {
     return handle;
 }
 
+void CloseSharedLibrary(void* handle) {
+    dlclose(handle);
+}
+
 void* SharedLibrarySymbol(void* handle, const char* name, std::string& why) {
     dlerror();
     void* address = dlsym(handle, name);

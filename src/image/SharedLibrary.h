@@ -13,6 +13,9 @@
 // Opens the library `soname`: its handle, or null with the reason in `why`.
 void* OpenSharedLibrary(const std::string& soname, std::string& why);
 
+// Gives back a handle of OpenSharedLibrary.
+void CloseSharedLibrary(void* handle);
+
 // The address of the function `name` in the library `handle`: null with the reason in `why`.
 void* SharedLibrarySymbol(void* handle, const char* name, std::string& why);
 
@@ -37,6 +40,8 @@ public:
                 table_ = table.get();
                 kept_.push_back(std::move(table));
             } else {
+                if (handle)
+                    CloseSharedLibrary(handle); // not the library asked for
                 reason_ = "the library " + soname_ + ", which " + what_ + ", cannot be loaded (" +
                           detail + ")";
             }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The functions of libudfread that the UDF reader calls, loaded with dlopen when a UDF image
-// first needs them: a folder disc, and an ISO 9660 image, never load the library.
+// The functions of libudfread that the UDF reader calls, loaded with dlopen when a UDF image is
+// first opened: a folder disc, and an ISO 9660 image, never load the library.
 
 #include <udfread/blockinput.h>
 #include <udfread/udfread.h>
