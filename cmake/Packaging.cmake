@@ -27,6 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.quorvane.com/)
 # that recognises discs and files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, shared-mime-info")
+# The image readers' libraries, loaded with dlopen and so unseen by dpkg-shlibdeps; the versions
+# are those that bring every function the readers load.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libarchive13 (>= 3.0.4), libudfread0 (>= 1.1.0)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -1,13 +1,13 @@
 #include "image/DiscImage.h"
 
+#include "image/ArchiveLibrary.h"
 #include "image/IsoTree.h"
+#include "image/UdfLibrary.h"
 #include "image/UdfReader.h"
 #include "image/Zisofs.h"
 #include "system/DisplayText.h"
 #include "system/ReadAt.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -77,13 +77,15 @@ bool IsZisofsAt(int fd, std::uint64_t offset, std::uint64_t size) {
 }
 
 struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+    const ArchiveLibrary* lib = nullptr;
+    void operator()(archive* a) const { lib->read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
 // The reader's input: the open image read with pread from the reader's own position, so that
 // readers share the image's descriptor and skipping over file data costs no system call.
 struct ReaderInput {
+    const ArchiveLibrary* lib = nullptr;
     int fd = -1;
     std::uint64_t size = 0; // of the image file
     std::uint64_t position = 0;
@@ -98,7 +100,7 @@ la_ssize_t ReadInput(archive* a, void* data, const void** block) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            archive_set_error(a, errno, "Error reading the image: %s", std::strerror(errno));
+            in->lib->set_error(a, errno, "Error reading the image: %s", std::strerror(errno));
             return -1;
         }
         in->position += static_cast<std::uint64_t>(n);
@@ -126,38 +128,49 @@ la_int64_t SeekInput(archive* a, void* data, la_int64_t offset, int whence) {
                                               : whence == SEEK_CUR ? in->position
                                                                    : in->size);
     if (offset > std::numeric_limits<la_int64_t>::max() - base || base + offset < 0) {
-        archive_set_error(a, EINVAL, "Error seeking in the image");
+        in->lib->set_error(a, EINVAL, "Error seeking in the image");
         return ARCHIVE_FATAL;
     }
     in->position = static_cast<std::uint64_t>(base + offset);
     return base + offset;
 }
 
-// An image reader with its input; the input outlives the reader.
+// An image reader with its input and the library's functions; the input outlives the reader.
 struct Reader {
+    const ArchiveLibrary* lib = nullptr;
     ReaderInput input;
     ArchivePtr archive;
 };
 
 // A reader of the image's ISO 9660 format only: no decompression of the image as a whole, so
 // that the reader's position in its input is the position in the image file.
-std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& error) {
+// Null with `error` a phrase of damage, or with `missing` set when the library cannot be loaded
+// (`error` then says why).
+std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& error, bool& missing) {
+    missing = false;
+    const ArchiveLibrary* lib = LoadArchiveLibrary(error);
+    if (!lib) {
+        missing = true;
+        return nullptr;
+    }
     auto reader = std::make_unique<Reader>();
+    reader->lib = lib;
+    reader->input.lib = lib;
     reader->input.fd = fd;
     reader->input.size = size;
-    reader->archive.reset(archive_read_new());
+    reader->archive = ArchivePtr(lib->read_new(), ArchiveCloser{lib});
     archive* a = reader->archive.get();
     if (!a) {
         error = "out of memory";
         return nullptr;
     }
-    archive_read_support_format_iso9660(a);
-    archive_read_set_read_callback(a, ReadInput);
-    archive_read_set_skip_callback(a, SkipInput);
-    archive_read_set_seek_callback(a, SeekInput);
-    archive_read_set_callback_data(a, &reader->input);
-    if (archive_read_open1(a) != ARCHIVE_OK) {
-        const char* why = archive_error_string(a);
+    lib->read_support_format_iso9660(a);
+    lib->read_set_read_callback(a, ReadInput);
+    lib->read_set_skip_callback(a, SkipInput);
+    lib->read_set_seek_callback(a, SeekInput);
+    lib->read_set_callback_data(a, &reader->input);
+    if (lib->read_open1(a) != ARCHIVE_OK) {
+        const char* why = lib->error_string(a);
         error = why ? why : "it cannot be opened";
         return nullptr;
     }
@@ -277,15 +290,10 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         return image;
     }
 
-    std::string why;
-    const auto reader = OpenReader(image->fd_, fileSize, why);
-    if (!reader) {
-        error = ImageError(file, "it is damaged (" + why + ")");
-        return nullptr;
-    }
     // The directory records are read straight from the image; what that reader leaves to the
-    // library (unusual layouts, damage the library names) is indexed by the library's walk.
-    // Large folders are left unread here, and read with the whole tree when first needed.
+    // library (unusual layouts, damage the library names) is indexed by the library's walk, so
+    // that most images never load the library. Large folders are left unread here, and read
+    // with the whole tree when first needed.
     if (indexing == IsoIndexing::Direct) {
         const IsoTreeRead read =
             ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries, kUnreadFolderBytes);
@@ -305,7 +313,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
             return image;
         }
     }
-    if (!image->IndexWithReader(reader->archive.get(), image->index_, error))
+    std::string why;
+    bool missing = false;
+    const auto reader = OpenReader(image->fd_, fileSize, why, missing);
+    if (!reader) {
+        error = ImageError(file, missing ? why : "it is damaged (" + why + ")");
+        return nullptr;
+    }
+    if (!image->IndexWithReader(*reader->lib, reader->archive.get(), image->index_, error))
         return nullptr;
     return image;
 }
@@ -332,10 +347,11 @@ void DiscImage::ReadWholeTree() const {
         error = TooManyEntries(file_);
     } else if (read == IsoTreeRead::Unusual) {
         std::string why;
-        const auto reader = OpenReader(fd_, fileSize_, why);
+        bool missing = false;
+        const auto reader = OpenReader(fd_, fileSize_, why, missing);
         if (!reader)
-            error = ImageError(file_, "it is damaged (" + why + ")");
-        else if (IndexWithReader(reader->archive.get(), whole, error))
+            error = ImageError(file_, missing ? why : "it is damaged (" + why + ")");
+        else if (IndexWithReader(*reader->lib, reader->archive.get(), whole, error))
             read = IsoTreeRead::Done;
     }
     if (read == IsoTreeRead::Done) {
@@ -349,20 +365,21 @@ void DiscImage::ReadWholeTree() const {
     whole_ = ImageIndex::WithoutUnread(index_);
 }
 
-bool DiscImage::IndexWithReader(archive* a, ImageIndex& index, std::string& error) const {
+bool DiscImage::IndexWithReader(const ArchiveLibrary& lib, archive* a, ImageIndex& index,
+                                std::string& error) const {
     const std::filesystem::path& file = file_;
     const std::uint64_t fileSize = fileSize_;
     ImageIndexBuilder builder;
     std::size_t entries = 0;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a, &entry);
+        const int r = lib.read_next_header(a, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (r != ARCHIVE_OK) {
             // Warnings too: the reader warns of data past the end of the volume and of data it
             // cannot reach, and leaves such an entry out.
-            const char* msg = archive_error_string(a);
+            const char* msg = lib.error_string(a);
             error = ImageError(file, std::string("it is damaged (") +
                                          (msg ? msg : "unreadable directory") + ")");
             return false;
@@ -371,12 +388,12 @@ bool DiscImage::IndexWithReader(archive* a, ImageIndex& index, std::string& erro
             error = TooManyEntries(file);
             return false;
         }
-        const std::string_view path = CleanPath(archive_entry_pathname(entry));
+        const std::string_view path = CleanPath(lib.entry_pathname(entry));
         ImageEntry e;
-        e.mtime = archive_entry_mtime(entry);
-        e.mode = static_cast<std::uint16_t>(archive_entry_perm(entry) & 07777);
+        e.mtime = lib.entry_mtime(entry);
+        e.mode = static_cast<std::uint16_t>(lib.entry_perm(entry) & 07777);
         std::string_view target;
-        if (const char* hardlink = archive_entry_hardlink(entry)) {
+        if (const char* hardlink = lib.entry_hardlink(entry)) {
             // The same data under a second name: the reader gives it once, for the first name.
             const ImageEntry* first = builder.Get(CleanPath(hardlink));
             if (!first || first->kind != ImageEntryKind::File)
@@ -386,20 +403,20 @@ bool DiscImage::IndexWithReader(archive* a, ImageIndex& index, std::string& erro
             e.dataOffset = first->dataOffset;
             e.data = first->data;
         } else {
-            switch (archive_entry_filetype(entry)) {
+            switch (lib.entry_filetype(entry)) {
             case AE_IFDIR:
                 e.kind = ImageEntryKind::Folder;
                 break;
             case AE_IFLNK:
                 e.kind = ImageEntryKind::Link;
-                target = archive_entry_symlink(entry) ? archive_entry_symlink(entry) : "";
+                target = lib.entry_symlink(entry) ? lib.entry_symlink(entry) : "";
                 break;
             case AE_IFREG: {
                 e.kind = ImageEntryKind::File;
-                const la_int64_t size = archive_entry_size(entry);
+                const la_int64_t size = lib.entry_size(entry);
                 e.size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
                 // Having read the header, the reader stands at the first byte of its data.
-                const la_int64_t at = archive_filter_bytes(a, 0);
+                const la_int64_t at = lib.filter_bytes(a, 0);
                 e.dataOffset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
                 e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
                 if (e.size > 0 && e.data == ImageData::InPlace &&
@@ -429,6 +446,10 @@ bool DiscImage::OpenUdf(std::string& error) {
     ImageIndexBuilder builder;
     bool tooMany = false;
     std::string why;
+    if (!LoadUdfLibrary(why)) {
+        error = ImageError(file_, why);
+        return false;
+    }
     if (!ReadUdfTree(fd_, fileSize_, builder, kMaxEntries, tooMany, why)) {
         error = tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
         return false;
@@ -526,22 +547,24 @@ bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::strin
     const std::string wanted = index_.PathOf(id);
     if (udf_)
         return ReadUdfFile(fd_, fileSize_, wanted, sink, error);
-    const auto reader = OpenReader(fd_, fileSize_, error);
+    bool missing = false;
+    const auto reader = OpenReader(fd_, fileSize_, error, missing);
     if (!reader)
         return false;
+    const ArchiveLibrary& lib = *reader->lib;
     archive* a = reader->archive.get();
     archive_entry* entry = nullptr;
     for (;;) {
-        int r = archive_read_next_header(a, &entry);
+        int r = lib.read_next_header(a, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN) {
-            const char* msg = archive_error_string(a);
+            const char* msg = lib.error_string(a);
             error = msg ? msg : "The disc image cannot be read.";
             return false;
         }
-        if (r != ARCHIVE_OK || archive_entry_hardlink(entry) ||
-            CleanPath(archive_entry_pathname(entry)) != wanted)
+        if (r != ARCHIVE_OK || lib.entry_hardlink(entry) ||
+            CleanPath(lib.entry_pathname(entry)) != wanted)
             continue;
         // The reader leaves blocks of zeros out and says where the next data lies.
         std::uint64_t position = 0;
@@ -561,11 +584,11 @@ bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::strin
             const void* data = nullptr;
             std::size_t length = 0;
             la_int64_t offset = 0;
-            r = archive_read_data_block(a, &data, &length, &offset);
+            r = lib.read_data_block(a, &data, &length, &offset);
             if (r == ARCHIVE_EOF)
                 return true;
             if (r != ARCHIVE_OK) {
-                const char* msg = archive_error_string(a);
+                const char* msg = lib.error_string(a);
                 error = msg ? msg : "The disc image cannot be read.";
                 return false;
             }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 struct archive;
+struct ArchiveLibrary;
 
 // A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; UDF, alone or
 // beside an ISO 9660 part that has only 8.3 names) opened for reading without mounting it. The
@@ -72,7 +73,8 @@ private:
     bool OpenUdf(std::string& error);
     // Indexes the image's ISO 9660 tree with the image library's walk of every entry (for the
     // images the direct reader of IsoTree leaves to it); false with the sentence for the user.
-    bool IndexWithReader(archive* reader, ImageIndex& index, std::string& error) const;
+    bool IndexWithReader(const ArchiveLibrary& lib, archive* reader, ImageIndex& index,
+                         std::string& error) const;
     // The index of the whole tree with the ids of index_ (read once, when first needed).
     const ImageIndex& WholeIndex() const;
     void ReadWholeTree() const;

@@ -1,10 +1,8 @@
 #include "image/UdfReader.h"
 
+#include "image/UdfLibrary.h"
 #include "system/ReadAt.h"
 #include "text/Utf16.h"
-
-#include <udfread/blockinput.h>
-#include <udfread/udfread.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -104,13 +102,16 @@ std::uint32_t InputSize(udfread_block_input* base) {
 }
 
 struct UdfCloser {
-    void operator()(udfread* u) const { udfread_close(u); }
+    const UdfLibrary* lib = nullptr;
+    void operator()(udfread* u) const { lib->close(u); }
 };
 struct DirCloser {
-    void operator()(UDFDIR* d) const { udfread_closedir(d); }
+    const UdfLibrary* lib = nullptr;
+    void operator()(UDFDIR* d) const { lib->closedir(d); }
 };
 struct FileCloser {
-    void operator()(UDFFILE* f) const { udfread_file_close(f); }
+    const UdfLibrary* lib = nullptr;
+    void operator()(UDFFILE* f) const { lib->file_close(f); }
 };
 using UdfPtr = std::unique_ptr<udfread, UdfCloser>;
 using DirPtr = std::unique_ptr<UDFDIR, DirCloser>;
@@ -118,24 +119,28 @@ using FilePtr = std::unique_ptr<UDFFILE, FileCloser>;
 
 // The volume opened through libudfread on our input; the input outlives the library's handle.
 struct Volume {
+    const UdfLibrary* lib = nullptr;
     std::unique_ptr<Input> input = std::make_unique<Input>();
     UdfPtr udf;
 };
 
 std::optional<Volume> OpenVolume(int fd, std::uint64_t fileSize, bool capture, std::string& why) {
     Volume v;
+    v.lib = LoadUdfLibrary(why);
+    if (!v.lib)
+        return std::nullopt;
     v.input->base.read = InputRead;
     v.input->base.size = InputSize;
     v.input->fd = fd;
     v.input->blocks = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(fileSize / kBlock, std::uint64_t{0xFFFFFFFFu}));
     v.input->Begin(capture);
-    v.udf.reset(udfread_init());
+    v.udf = UdfPtr(v.lib->init(), UdfCloser{v.lib});
     if (!v.udf) {
         why = "out of memory";
         return std::nullopt;
     }
-    if (udfread_open_input(v.udf.get(), &v.input->base) < 0) {
+    if (v.lib->open_input(v.udf.get(), &v.input->base) < 0) {
         // The library closes nothing of ours: our input has no close function.
         why = v.input->lastErrno ? std::strerror(v.input->lastErrno)
                                  : "its UDF volume cannot be read";
@@ -337,7 +342,7 @@ public:
         const std::uint32_t rootLba = in.captured[*fileSet + 1].first;
         icbBase_ = static_cast<std::int64_t>(rootLba) - rootIcb;
         folders_.insert(rootLba);
-        DirPtr dir(udfread_opendir(volume_.udf.get(), "/"));
+        DirPtr dir(volume_.lib->opendir(volume_.udf.get(), "/"), DirCloser{volume_.lib});
         if (!dir) {
             why = "its UDF root folder cannot be read";
             return false;
@@ -369,7 +374,8 @@ private:
             if (child.characteristics & kDirectory) {
                 Input& in = *volume_.input;
                 in.Begin(true);
-                DirPtr sub(udfread_opendir_at(dir, child.name.c_str()));
+                DirPtr sub(volume_.lib->opendir_at(dir, child.name.c_str()),
+                           DirCloser{volume_.lib});
                 in.capture = false;
                 std::vector<Identifier> grandChildren;
                 std::optional<std::string> data;
@@ -429,7 +435,7 @@ private:
         }
         Input& in = *volume_.input;
         in.Begin(true);
-        FilePtr file(udfread_file_openat(dir, child.name.c_str()));
+        FilePtr file(volume_.lib->file_openat(dir, child.name.c_str()), FileCloser{volume_.lib});
         in.capture = false;
         if (!file || in.captured.empty())
             return false;
@@ -520,17 +526,18 @@ bool ReadUdfFile(int fd, std::uint64_t fileSize, const std::string& path,
         return false;
     Input& in = *volume->input;
     in.Begin(false);
-    FilePtr file(udfread_file_open(volume->udf.get(), ("/" + path).c_str()));
+    const UdfLibrary& lib = *volume->lib;
+    FilePtr file(lib.file_open(volume->udf.get(), ("/" + path).c_str()), FileCloser{&lib});
     if (!file) {
         error = "The file cannot be found in the disc image.";
         return false;
     }
     in.budget = 0xFFFFFFFFu; // the data itself may be as large as the image
-    const std::int64_t size = udfread_file_size(file.get());
+    const std::int64_t size = lib.file_size(file.get());
     std::vector<char> buffer(std::size_t{128} << 10);
     std::int64_t done = 0;
     while (done < size) {
-        const ssize_t got = udfread_file_read(file.get(), buffer.data(), buffer.size());
+        const ssize_t got = lib.file_read(file.get(), buffer.data(), buffer.size());
         if (got <= 0) {
             error = in.lastErrno ? std::strerror(in.lastErrno)
                                  : "The disc image ends before the end of this file.";
