@@ -46,7 +46,7 @@ bool Load(const std::string& soname, GioLibrary& table, std::string& failure) {
         table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, "g_" #name));            \
         if (!table.name) {                                                                         \
             failure = "The desktop's library for opening files (" + soname +                       \
-                      ") has no function g_" #name ": " + LoaderReason();                          \
+                      ") could not be loaded: it has no function g_" #name ".";                    \
             complete = false;                                                                      \
         }                                                                                          \
     }
