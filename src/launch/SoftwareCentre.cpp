@@ -16,6 +16,8 @@ constexpr const char* kCancelled = "org.freedesktop.PackageKit.Cancelled";
 // its search, and the launcher opens the file itself when it is done.
 constexpr const char* kInteraction = "hide-confirm-search,hide-finished";
 
+// Every step after AskSoftwareCentre has started a request runs with GIO loaded.
+
 struct GFreeDeleter {
     void operator()(gpointer p) const { g_free(p); }
 };
