@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Holds only objects that GIO made, so GIO is loaded.
 struct GObjectUnref {
     void operator()(gpointer p) const { Gio()->object_unref(p); }
 };
