@@ -1,8 +1,7 @@
 #include "launch/ProgramType.h"
 
+#include "launch/GioLibrary.h"
 #include "system/FileDescriptor.h"
-
-#include <gio/gio.h>
 
 #include <fcntl.h>
 #include <memory>
@@ -30,11 +29,11 @@ constexpr const char* kProgramTypes[] = {
 
 // The database also files the scripts of web pages (JavaScript) under "executable"; those
 // belong to a disc's pages, so the generic executable type counts only as itself.
-bool IsProgramType(const char* type) {
-    if (g_content_type_equals(type, "application/x-executable"))
+bool IsProgramType(const GioLibrary& gio, const char* type) {
+    if (gio.content_type_equals(type, "application/x-executable"))
         return true;
     for (const char* program : kProgramTypes) {
-        if (g_content_type_is_a(type, program))
+        if (gio.content_type_is_a(type, program))
             return true;
     }
     return false;
@@ -45,17 +44,21 @@ bool HasExtension(const std::string& name) {
     return dot != std::string::npos && dot > 0;
 }
 
+// Without GIO the name's type is unknown, and a file is not taken for a program on a guess.
 bool NameSaysProgram(const std::string& path) {
+    const GioLibrary* gio = Gio();
+    if (!gio)
+        return false;
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
         return false;
-    GCharPtr type(g_content_type_guess(name.c_str(), nullptr, 0, nullptr));
+    GCharPtr type(gio->content_type_guess(name.c_str(), nullptr, 0, nullptr));
     if (!type)
         return false;
-    if (IsProgramType(type.get()))
+    if (IsProgramType(*gio, type.get()))
         return true;
-    return !HasExtension(name) && g_content_type_is_unknown(type.get());
+    return !HasExtension(name) && gio->content_type_is_unknown(type.get());
 }
 
 // Whether a file's first bytes are an ELF header or "#!".

@@ -2,11 +2,9 @@
 
 #include "system/FileDescriptor.h"
 
+#include "launch/GioLibrary.h"
 #include "launch/ProgramType.h"
 #include "system/DiscPath.h"
-
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,8 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Holds only objects that GIO made, so GIO is loaded.
 struct GObjectUnref {
-    void operator()(gpointer p) const { g_object_unref(p); }
+    void operator()(gpointer p) const { Gio()->object_unref(p); }
 };
 struct GFreeDeleter {
     void operator()(gpointer p) const { g_free(p); }
@@ -81,31 +80,37 @@ void EnterWorkingFolder(gpointer folder) {
 
 // Hands one URI to an application without waiting for it. GLib starts it through an
 // intermediate process that it reaps at once, so no zombie stays behind.
-int32_t LaunchWith(GAppInfo* app, const std::string& uri, const std::string& workingFolder) {
+int32_t LaunchWith(const GioLibrary& gio, GAppInfo* app, const std::string& uri,
+                   const std::string& workingFolder) {
     GList uris{};
     uris.data = const_cast<char*>(uri.c_str());
     GError* raw = nullptr;
     gboolean ok;
-    if (G_IS_DESKTOP_APP_INFO(app)) {
-        GDesktopAppInfo* desktop = G_DESKTOP_APP_INFO(app);
+    if (gio.type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(app),
+                                     gio.desktop_app_info_get_type())) {
+        auto* desktop = reinterpret_cast<GDesktopAppInfo*>(app);
         // A handler that names its own working folder (Path=) keeps it.
-        GCharPtr ownPath(g_desktop_app_info_get_string(desktop, "Path"));
+        GCharPtr ownPath(gio.desktop_app_info_get_string(desktop, "Path"));
         bool enter = !workingFolder.empty() && !(ownPath && *ownPath);
-        ok = g_desktop_app_info_launch_uris_as_manager(
+        ok = gio.desktop_app_info_launch_uris_as_manager(
             desktop, &uris, nullptr, G_SPAWN_SEARCH_PATH, enter ? EnterWorkingFolder : nullptr,
             enter ? const_cast<char*>(workingFolder.c_str()) : nullptr, nullptr, nullptr, &raw);
     } else {
-        ok = g_app_info_launch_uris(app, &uris, nullptr, &raw);
+        ok = gio.app_info_launch_uris(app, &uris, nullptr, &raw);
     }
     GErrorPtr error(raw);
     return ok ? kShellStarted : CodeForLaunchError(error.get());
 }
 
+// Without GIO nothing can be handed to the desktop: the launch fails to start.
 int32_t OpenWebAddress(const std::string& uri, const std::string& scheme) {
-    GObjectPtr<GAppInfo> browser(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
+    const GioLibrary* gio = Gio();
+    if (!gio)
+        return kShellBadExecutable;
+    GObjectPtr<GAppInfo> browser(gio->app_info_get_default_for_uri_scheme(scheme.c_str()));
     if (!browser)
         return kShellNoAssociation;
-    return LaunchWith(browser.get(), uri, {});
+    return LaunchWith(*gio, browser.get(), uri, {});
 }
 
 int32_t RunNative(const std::string& path, const std::string& parameters) {
@@ -127,33 +132,37 @@ int32_t RunNative(const std::string& path, const std::string& parameters) {
 
 // Content type of a local file that can be read: from its name and, where the name is not
 // decisive, from its first bytes.
-std::string ContentTypeOf(const std::string& path, int fd) {
-    GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-    GObjectPtr<GFileInfo> info(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                                 G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+std::string ContentTypeOf(const GioLibrary& gio, const std::string& path, int fd) {
+    GObjectPtr<GFile> file(gio.file_new_for_path(path.c_str()));
+    GObjectPtr<GFileInfo> info(gio.file_query_info(file.get(),
+                                                   G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                   G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (info) {
         const char* type =
-            g_file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE);
+            gio.file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE);
         if (type && *type)
             return type;
     }
     guchar head[4096];
     ssize_t n = pread(fd, head, sizeof head, 0);
     GCharPtr guess(
-        g_content_type_guess(path.c_str(), n > 0 ? head : nullptr, n > 0 ? n : 0, nullptr));
+        gio.content_type_guess(path.c_str(), n > 0 ? head : nullptr, n > 0 ? n : 0, nullptr));
     return guess ? std::string(guess.get()) : std::string();
 }
 
 int32_t OpenDocument(const std::string& path, const std::string& workingFolder, int fd) {
-    std::string type = ContentTypeOf(path, fd);
+    const GioLibrary* gio = Gio();
+    if (!gio)
+        return kShellBadExecutable;
+    std::string type = ContentTypeOf(*gio, path, fd);
     if (type.empty())
         return kShellNoAssociation;
-    GObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.c_str(), FALSE));
+    GObjectPtr<GAppInfo> app(gio->app_info_get_default_for_type(type.c_str(), FALSE));
     if (!app)
         return kShellNoAssociation;
-    GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-    GCharPtr uri(g_file_get_uri(file.get()));
-    return LaunchWith(app.get(), uri.get(), workingFolder);
+    GObjectPtr<GFile> file(gio->file_new_for_path(path.c_str()));
+    GCharPtr uri(gio->file_get_uri(file.get()));
+    return LaunchWith(*gio, app.get(), uri.get(), workingFolder);
 }
 
 bool EntryExists(const fs::path& p) {
@@ -258,8 +267,11 @@ int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::strin
         bool isFile = folderExists && stat((base / file).c_str(), &st) == 0;
         if (!isFile) {
             if (scheme == "file") {
-                GObjectPtr<GFile> target(g_file_new_for_uri(file.c_str()));
-                GCharPtr local(g_file_get_path(target.get()));
+                const GioLibrary* gio = Gio();
+                if (!gio)
+                    return kShellBadExecutable;
+                GObjectPtr<GFile> target(gio->file_new_for_uri(file.c_str()));
+                GCharPtr local(gio->file_get_path(target.get()));
                 if (!local)
                     return kShellFileNotFound;
                 return ShellOpen(0, local.get(), parameters, directory, 1);

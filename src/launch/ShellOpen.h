@@ -33,7 +33,8 @@ inline constexpr int32_t kShellNoAssociation = 31;
 //
 // Returns kShellStarted, or: 2 no file given or the file is missing; 3 the working folder or
 // a folder on the file's path is missing; 5 the file cannot be read; 31 no application (or
-// browser) for it; 11 the program could not be started; 8 out of memory.
+// browser) for it; 11 the program could not be started, or nothing can be handed to the desktop
+// because GIO cannot be loaded (see GioLibrary.h); 8 out of memory.
 int32_t ShellOpen(uintptr_t owner, const std::string& file, const std::string& parameters,
                   const std::string& directory, int showCommand);
 
