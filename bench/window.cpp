@@ -2,11 +2,14 @@
 // section of 10,000 and of 100,000 files in the shown window until its list is painted, next to
 // reading the same folder with readdir and sorting the names in the list's order, start-up of
 // the launcher's own program to its first painted frame next to a bare toolkit window with the
-// same background, and peak memory with the large section open.
+// same background, and the peak memory of the launcher's own process once the user has opened
+// the large section.
 //
 //   bench_window [SAMPLE_DISC_FOLDER]
 //   bench_window --startup [LAUNCHER...]
 //       start-up only, of the given launcher programs (default: the one built with this)
+//   bench_window --memory [SAMPLE_DISC_FOLDER]
+//       peak memory only
 //   bench_window --profile-open FILES [SAMPLE_DISC_FOLDER]
 //       opens a section of FILES files once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
@@ -27,7 +30,9 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +40,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -175,18 +180,56 @@ void CompareStartup(const std::string& sampleDisc, const std::vector<std::string
     }
 }
 
-int ChildPeakMemory(int argc, char** argv, const char* disc) {
-    QApplication app(argc, argv);
-    Window w(disc);
-    w.form->show();
-    QApplication::processEvents();
-    w.OpenSection();
-    w.form->repaint();
-    QApplication::processEvents();
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("%ld\n", ru.ru_maxrss);
-    return 0;
+// Peak memory of the launcher's own process, started on disc, once the user has opened the
+// disc's first section with a click and its file list has been painted (the probe reports the
+// process's high-water mark there and ends it). In MiB; -1 when the section was not opened.
+double LauncherPeakMemory(const fs::path& disc, int timeoutSeconds = 60) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return -1;
+    ChildSetup setup;
+    setup.stdoutFd = pipefd[1];
+    setup.quietErrors = true;
+    setup.closeFd = pipefd[0];
+    setup.env = {{"LD_PRELOAD", QV_OPEN_SECTION_PROBE}};
+    BenchClock::time_point started;
+    const pid_t pid = StartChild(QV_LAUNCHER_BINARY, {disc.string()}, setup, started);
+    close(pipefd[1]);
+    if (pid < 0) {
+        close(pipefd[0]);
+        return -1;
+    }
+    std::string out;
+    char buf[64];
+    for (;;) {
+        pollfd p{pipefd[0], POLLIN, 0};
+        const int ready = poll(&p, 1, timeoutSeconds * 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        const ssize_t n = ready > 0 ? read(pipefd[0], buf, sizeof buf) : -1;
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(pipefd[0]);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.empty();
+    return opened ? std::atof(out.c_str()) / 1024.0 : -1;
+}
+
+void ComparePeakMemory(const fs::path& disc100k) {
+    std::vector<double> peak;
+    for (int r = 0; r < 5; ++r) {
+        peak.push_back(LauncherPeakMemory(disc100k));
+        if (peak.back() < 0)
+            std::fprintf(stderr, "the launcher did not open the 100,000-file section\n");
+    }
+    std::printf(
+        "\nPeak memory of the launcher with the 100,000-file section open: %.1f MiB (%s over "
+        "5 processes)   (goal: under 36; %s platform)\n",
+        Median(peak), Spread(peak, 1.0, 1).c_str(), PlatformName().c_str());
 }
 
 } // namespace
@@ -202,11 +245,10 @@ int main(int argc, char** argv) {
         CompareStartup(fs::absolute(QV_SAMPLE_DISC).string(), launchers, 21, 1.25);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0)
-        return ChildPeakMemory(1, argv, argv[2]);
 
+    const bool memoryOnly = argc >= 2 && std::strcmp(argv[1], "--memory") == 0;
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
-    const int argSample = profile ? 3 : 1;
+    const int argSample = profile ? 3 : memoryOnly ? 2 : 1;
     const fs::path sample = argc > argSample ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-XXXXXX";
     if (!mkdtemp(tmpl))
@@ -221,6 +263,12 @@ int main(int argc, char** argv) {
         TimeOpenSection(disc, files, true);
         std::printf("open section of %d files: %.3f ms\n", files,
                     TimeOpenSection(disc, files) * 1e3);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (memoryOnly) {
+        ComparePeakMemory(MakeDisc(root, sample, 100000));
         std::error_code ec;
         fs::remove_all(root, ec);
         return 0;
@@ -250,15 +298,7 @@ int main(int argc, char** argv) {
 
     CompareStartup(fs::absolute(sample).string(), {QV_LAUNCHER_BINARY}, 21, 1.25);
 
-    std::vector<double> peak;
-    for (int r = 0; r < 3; ++r) {
-        std::string kb;
-        RunChild(argv[0], {"--child-memory", disc100k.string()}, &kb);
-        peak.push_back(std::atof(kb.c_str()) / 1024.0);
-    }
-    std::printf("\nPeak memory with the 100,000-file section open: %.1f MiB (%s over 3 processes)"
-                "   (goal: under 36; %s platform)\n",
-                Median(peak), Spread(peak, 1.0, 1).c_str(), PlatformName().c_str());
+    ComparePeakMemory(disc100k);
 
     std::error_code ec;
     fs::remove_all(root, ec);
