@@ -103,7 +103,7 @@ void FileListControl::Fill(const std::function<void()>& read) {
     syncing_ = true;
     model_->Reset([&] {
         read();
-        selected_.assign(names_.size(), 0);
+        selected_.assign(names_.size(), false);
         selectedCount_ = 0;
         selectedIndexSum_ = 0;
         selectedMarked_ = 0;
@@ -131,18 +131,20 @@ void FileListControl::SetMarker(const std::string& marker) {
 }
 
 void FileListControl::Remark() {
-    marked_.assign(names_.size(), kUnknown);
+    markKnown_.assign(names_.size(), false);
+    marked_.assign(names_.size(), false);
 }
 
 bool FileListControl::Marked(size_t i) const {
-    if (marked_[i] == kUnknown)
-        marked_[i] =
-            !marker_.empty() && names_[i].find(marker_) != std::string::npos ? kMarked : kUnmarked;
-    return marked_[i] == kMarked;
+    if (!markKnown_[i]) {
+        markKnown_[i] = true;
+        marked_[i] = !marker_.empty() && names_[i].find(marker_) != std::string::npos;
+    }
+    return marked_[i];
 }
 
 void FileListControl::ApplyChange(size_t i, bool selected) {
-    if ((selected_[i] != 0) == selected)
+    if (selected_[i] == selected)
         return;
     selected_[i] = selected;
     const int d = selected ? 1 : -1;
@@ -154,7 +156,7 @@ void FileListControl::ApplyChange(size_t i, bool selected) {
 
 void FileListControl::SetSelected(int i, bool selected) {
     if (i < 0 || static_cast<size_t>(i) >= names_.size() ||
-        (selected_[static_cast<size_t>(i)] != 0) == selected)
+        selected_[static_cast<size_t>(i)] == selected)
         return;
     ApplyChange(static_cast<size_t>(i), selected);
     ScheduleViewSync();

@@ -50,7 +50,7 @@ public:
 
     int Count() const { return static_cast<int>(names_.size()); }
     std::string_view Name(int i) const { return names_[static_cast<size_t>(i)]; }
-    bool IsSelected(int i) const { return selected_[static_cast<size_t>(i)] != 0; }
+    bool IsSelected(int i) const { return selected_[static_cast<size_t>(i)]; }
     void SetSelected(int i, bool selected);
 
     // Running totals: how many files are selected, and the one selected file when exactly
@@ -118,11 +118,12 @@ private:
     std::filesystem::path folder_;
     std::string error_;
     NameList names_;
-    std::vector<uint8_t> selected_;
-    // Per name: whether it contains the marker, worked out when first asked (kUnknown until
-    // then), so that listing a folder does not search every name.
-    enum Mark : uint8_t { kUnknown, kUnmarked, kMarked };
-    mutable std::vector<uint8_t> marked_;
+    // One bit a file each, so that a folder of 100,000 files keeps 12 KiB per flag.
+    std::vector<bool> selected_;
+    // Per name: whether it contains the marker, worked out when first asked (markKnown_ unset
+    // until then), so that listing a folder does not search every name.
+    mutable std::vector<bool> markKnown_;
+    mutable std::vector<bool> marked_;
     std::string marker_;
     int selectedCount_ = 0;
     int64_t selectedIndexSum_ = 0;
