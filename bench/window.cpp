@@ -8,8 +8,8 @@
 //   bench_window [SAMPLE_DISC_FOLDER]
 //   bench_window --startup [LAUNCHER...]
 //       start-up only, of the given launcher programs (default: the one built with this)
-//   bench_window --memory [SAMPLE_DISC_FOLDER]
-//       peak memory only
+//   bench_window --memory [LAUNCHER...]
+//       peak memory only, of the given launcher programs (default: the one built with this)
 //   bench_window --profile-open FILES [SAMPLE_DISC_FOLDER]
 //       opens a section of FILES files once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
@@ -183,7 +183,8 @@ void CompareStartup(const std::string& sampleDisc, const std::vector<std::string
 // Peak memory of the launcher's own process, started on disc, once the user has opened the
 // disc's first section with a click and its file list has been painted (the probe reports the
 // process's high-water mark there and ends it). In MiB; -1 when the section was not opened.
-double LauncherPeakMemory(const fs::path& disc, int timeoutSeconds = 60) {
+double LauncherPeakMemory(const std::string& launcher, const fs::path& disc,
+                          int timeoutSeconds = 60) {
     int pipefd[2];
     if (pipe(pipefd) != 0)
         return -1;
@@ -193,7 +194,7 @@ double LauncherPeakMemory(const fs::path& disc, int timeoutSeconds = 60) {
     setup.closeFd = pipefd[0];
     setup.env = {{"LD_PRELOAD", QV_OPEN_SECTION_PROBE}};
     BenchClock::time_point started;
-    const pid_t pid = StartChild(QV_LAUNCHER_BINARY, {disc.string()}, setup, started);
+    const pid_t pid = StartChild(launcher, {disc.string()}, setup, started);
     close(pipefd[1]);
     if (pid < 0) {
         close(pipefd[0]);
@@ -219,17 +220,23 @@ double LauncherPeakMemory(const fs::path& disc, int timeoutSeconds = 60) {
     return opened ? std::atof(out.c_str()) / 1024.0 : -1;
 }
 
-void ComparePeakMemory(const fs::path& disc100k) {
-    std::vector<double> peak;
-    for (int r = 0; r < 5; ++r) {
-        peak.push_back(LauncherPeakMemory(disc100k));
-        if (peak.back() < 0)
-            std::fprintf(stderr, "the launcher did not open the 100,000-file section\n");
-    }
-    std::printf(
-        "\nPeak memory of the launcher with the 100,000-file section open: %.1f MiB (%s over "
-        "5 processes)   (goal: under 36; %s platform)\n",
-        Median(peak), Spread(peak, 1.0, 1).c_str(), PlatformName().c_str());
+// Each round starts each launcher once, one after the other.
+void ComparePeakMemory(const fs::path& disc100k, const std::vector<std::string>& launchers,
+                       int rounds = 5) {
+    std::vector<std::vector<double>> peak(launchers.size());
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < launchers.size(); ++i) {
+            peak[i].push_back(LauncherPeakMemory(launchers[i], disc100k));
+            if (peak[i].back() < 0)
+                std::fprintf(stderr, "%s did not open the 100,000-file section\n",
+                             launchers[i].c_str());
+        }
+    std::printf("\nPeak memory of the launcher with the 100,000-file section open (%d processes "
+                "each, %s platform; goal: under 36 MiB)\n",
+                rounds, PlatformName().c_str());
+    for (size_t i = 0; i < launchers.size(); ++i)
+        std::printf("  %.1f MiB (%s)   %s\n", Median(peak[i]), Spread(peak[i], 1.0, 1).c_str(),
+                    launchers[i].c_str());
 }
 
 } // namespace
@@ -248,8 +255,9 @@ int main(int argc, char** argv) {
 
     const bool memoryOnly = argc >= 2 && std::strcmp(argv[1], "--memory") == 0;
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
-    const int argSample = profile ? 3 : memoryOnly ? 2 : 1;
-    const fs::path sample = argc > argSample ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
+    const int argSample = profile ? 3 : 1;
+    const fs::path sample =
+        argc > argSample && !memoryOnly ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-XXXXXX";
     if (!mkdtemp(tmpl))
         return 1;
@@ -268,7 +276,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (memoryOnly) {
-        ComparePeakMemory(MakeDisc(root, sample, 100000));
+        std::vector<std::string> launchers(argv + 2, argv + argc);
+        if (launchers.empty())
+            launchers.push_back(QV_LAUNCHER_BINARY);
+        ComparePeakMemory(MakeDisc(root, sample, 100000), launchers);
         std::error_code ec;
         fs::remove_all(root, ec);
         return 0;
@@ -298,7 +309,7 @@ int main(int argc, char** argv) {
 
     CompareStartup(fs::absolute(sample).string(), {QV_LAUNCHER_BINARY}, 21, 1.25);
 
-    ComparePeakMemory(disc100k);
+    ComparePeakMemory(disc100k, {QV_LAUNCHER_BINARY});
 
     std::error_code ec;
     fs::remove_all(root, ec);
