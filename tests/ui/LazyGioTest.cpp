@@ -22,8 +22,9 @@ bool Mapped(const std::string& soname) {
     return false;
 }
 
-// GIO and GObject are loaded the first time something needs them, not for the window: here
-// in a fresh process, where nothing else has loaded them.
+// GIO and GObject are loaded the first time something needs them, not for the window, and a
+// folder disc never loads the image readers' libraries: here in a fresh process, where nothing
+// else has loaded them.
 TEST(LazyGio, TheWindowAndASectionNeedNoGioAFileTypeLoadsIt) {
     if (DesktopVariant() != "lazy-gio") {
         EXPECT_EQ(RunTestsInFreshProcess("LazyGio.*", "lazy-gio"), 0);
@@ -43,6 +44,9 @@ TEST(LazyGio, TheWindowAndASectionNeedNoGioAFileTypeLoadsIt) {
     ASSERT_EQ(fx.form->flbFileList->Count(), 2);
     EXPECT_FALSE(Mapped("libgio-2.0.so"));
     EXPECT_FALSE(Mapped("libgobject-2.0.so"));
+    // Nor does a folder disc need the disc image readers' libraries.
+    EXPECT_FALSE(Mapped("libarchive.so"));
+    EXPECT_FALSE(Mapped("libudfread.so"));
 
     EXPECT_TRUE(StartsAsProgram(setup.string()));
     EXPECT_TRUE(Mapped("libgio-2.0.so"));
