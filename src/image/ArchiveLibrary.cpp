@@ -1,6 +1,6 @@
 #include "image/ArchiveLibrary.h"
 
-#include "image/SharedLibrary.h"
+#include "system/SharedLibrary.h"
 
 namespace {
 

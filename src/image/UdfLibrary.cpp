@@ -1,6 +1,6 @@
 #include "image/UdfLibrary.h"
 
-#include "image/SharedLibrary.h"
+#include "system/SharedLibrary.h"
 
 namespace {
 

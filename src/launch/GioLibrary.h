@@ -64,8 +64,7 @@ struct GioLibrary {
 // program.
 const GioLibrary* Gio();
 
-// The sentence for a GIO that could not be loaded, with the loader's reason; empty while it
-// has not been tried or has loaded.
+// The sentence for a GIO that cannot be loaded, with the loader's reason; empty when it loads.
 std::string GioLoadFailure();
 
 // For tests: loads the library of this name (a path or a soname) from the next call of Gio()

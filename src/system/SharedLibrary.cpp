@@ -1,4 +1,4 @@
-#include "image/SharedLibrary.h"
+#include "system/SharedLibrary.h"
 
 #include <dlfcn.h>
 
