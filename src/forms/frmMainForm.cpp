@@ -245,7 +245,12 @@ void frmMainForm::paintEvent(QPaintEvent* e) {
     // Drawn one rectangle of the exposed region at a time: under a clip of any other shape
     // (the region less the opaque controls over it) the toolkit blends the picture span by span
     // on a pool of threads it starts for this, where a rectangle is a plain copy of its rows.
-    for (const QRect& r : e->region()) {
+    const QRegion& exposed = e->region();
+    if (exposed.rectCount() == 1) {
+        p.drawPixmap(0, 0, background_);
+        return;
+    }
+    for (const QRect& r : exposed) {
         p.setClipRect(r);
         p.drawPixmap(0, 0, background_);
     }
