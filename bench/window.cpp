@@ -222,7 +222,7 @@ double LauncherPeakMemory(const std::string& launcher, const fs::path& disc,
 
 // Each round starts each launcher once, one after the other.
 void ComparePeakMemory(const fs::path& disc100k, const std::vector<std::string>& launchers,
-                       int rounds = 5) {
+                       int rounds = 9) {
     std::vector<std::vector<double>> peak(launchers.size());
     for (int r = 0; r < rounds; ++r)
         for (size_t i = 0; i < launchers.size(); ++i) {
@@ -235,7 +235,7 @@ void ComparePeakMemory(const fs::path& disc100k, const std::vector<std::string>&
                 "each, %s platform; goal: under 36 MiB)\n",
                 rounds, PlatformName().c_str());
     for (size_t i = 0; i < launchers.size(); ++i)
-        std::printf("  %.1f MiB (%s)   %s\n", Median(peak[i]), Spread(peak[i], 1.0, 1).c_str(),
+        std::printf("  %.2f MiB (%s)   %s\n", Median(peak[i]), Spread(peak[i], 1.0, 2).c_str(),
                     launchers[i].c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "controls/DropDownList.h"
 
+#include <QEvent>
 #include <QSignalBlocker>
 
 namespace {
@@ -11,8 +12,11 @@ DropDownList::DropDownList(QWidget* parent, const char* name, int left, int top,
                            const std::optional<QFont>& font)
     : QComboBox(parent) {
     setObjectName(QString::fromLatin1(name));
-    if (font)
+    if (font) {
+        settingFirstFont_ = true;
         setFont(*font);
+        settingFirstFont_ = false;
+    }
     setEditable(false);
     move(left, top);
     resize(width, sizeHint().height());
@@ -21,6 +25,17 @@ DropDownList::DropDownList(QWidget* parent, const char* name, int left, int top,
         if (onClick)
             onClick();
     });
+}
+
+void DropDownList::changeEvent(QEvent* e) {
+    // The toolkit passes a new font on to the pop-up list, and builds it to do so. The first
+    // font comes before the pop-up is built and before any size is worked out; the pop-up takes
+    // the list's font when it is first needed.
+    if (e->type() == QEvent::FontChange && settingFirstFont_) {
+        QWidget::changeEvent(e);
+        return;
+    }
+    QComboBox::changeEvent(e);
 }
 
 void DropDownList::Clear() {

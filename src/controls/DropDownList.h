@@ -29,4 +29,10 @@ public:
     void SetSelectedIndex(int i);
 
     std::function<void()> onClick;
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    bool settingFirstFont_ = false;
 };

@@ -237,11 +237,23 @@ bool frmMainForm::LoadBackground(const std::string& path, const DiscAccess* disc
     return !background_.isNull();
 }
 
-void frmMainForm::paintEvent(QPaintEvent*) {
+void frmMainForm::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    if (!background_.isNull())
+    if (background_.isNull())
+        return;
+    // Drawn one rectangle of the exposed region at a time: under a clip of any other shape
+    // (the region less the opaque controls over it) the toolkit blends the picture span by span
+    // on a pool of threads it starts for this, where a rectangle is a plain copy of its rows.
+    const QRegion& exposed = e->region();
+    if (exposed.rectCount() == 1) {
         p.drawPixmap(0, 0, background_);
+        return;
+    }
+    for (const QRect& r : exposed) {
+        p.setClipRect(r);
+        p.drawPixmap(0, 0, background_);
+    }
 }
 
 void frmMainForm::keyPressEvent(QKeyEvent* e) {

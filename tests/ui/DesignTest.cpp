@@ -61,6 +61,13 @@ TEST(DesignTest, ControlsCarryTheirDesignedCaptionsFontsAndColours) {
             }
         }
     }
+    // A drop-down list's pop-up, built when first needed, shows the entries in the list's font.
+    for (DropDownList* list : {f.cmbSecondDropDown, f.cmbChapterSelect}) {
+        SCOPED_TRACE(Name(list));
+        const QFont font = list->view()->font();
+        EXPECT_EQ(font.family(), "Arial");
+        EXPECT_EQ(font.pixelSize(), 11);
+    }
     EXPECT_EQ(f.chkSelectAll->text(), "Select all files");
     // The box stands on white.
     EXPECT_TRUE(f.chkSelectAll->autoFillBackground());
