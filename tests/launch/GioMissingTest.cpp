@@ -66,8 +66,7 @@ TEST_P(GioMissingTest, SoftwareCentreRequestEndsLaterWithTheReason) {
     EXPECT_EQ(replies[0].outcome, SoftwareCentreOutcome::Failed);
     EXPECT_EQ(replies[0].reason, GioLoadFailure());
     EXPECT_NE(replies[0].reason.find(GetParam()), std::string::npos) << replies[0].reason;
-    EXPECT_NE(replies[0].reason.find("cannot be loaded"), std::string::npos)
-        << replies[0].reason;
+    EXPECT_NE(replies[0].reason.find("cannot be loaded"), std::string::npos) << replies[0].reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Soname, GioMissingTest,
