@@ -38,18 +38,22 @@ protected:
     void Link(const fs::path& target, const std::string& at) const {
         ASSERT_EQ(symlink(target.c_str(), (tmp / "disc" / at).c_str()), 0) << at;
     }
+    // Links that stay on the disc, lead off it or lead nowhere, and a FIFO.
+    void MakeWaysOnAndOffTheDisc() const {
+        Link("../Shared/common.pdf", "Sec/shared.pdf");
+        Link(tmp / "outside/secret", "Sec/secret.pdf");
+        Link(tmp / "outside/Folder", "Escape");
+        Link("../Shared", "Sec/Inside");
+        Link("missing", "Sec/dangling.pdf");
+        ASSERT_EQ(mkfifo((tmp / "disc/Sec/fifo").c_str(), 0644), 0);
+    }
 
     TempDir tmp;
     DiscBounds disc;
 };
 
 TEST_F(DiscFileOpenerTest, OpensFilesOnTheDiscAndRefusesWaysOffIt) {
-    Link("../Shared/common.pdf", "Sec/shared.pdf");
-    Link(tmp / "outside/secret", "Sec/secret.pdf");
-    Link(tmp / "outside/Folder", "Escape");
-    Link("../Shared", "Sec/Inside");
-    Link("missing", "Sec/dangling.pdf");
-    ASSERT_EQ(mkfifo((tmp / "disc/Sec/fifo").c_str(), 0644), 0);
+    MakeWaysOnAndOffTheDisc();
 
     const struct {
         const char* path;
@@ -92,12 +96,7 @@ std::string OpenedFile(DiscFileOpener& opener, const fs::path& path) {
 }
 
 TEST_F(DiscFileOpenerTest, StatTellsOfTheFileOpenWouldOpen) {
-    Link("../Shared/common.pdf", "Sec/shared.pdf");
-    Link(tmp / "outside/secret", "Sec/secret.pdf");
-    Link(tmp / "outside/Folder", "Escape");
-    Link("../Shared", "Sec/Inside");
-    Link("missing", "Sec/dangling.pdf");
-    ASSERT_EQ(mkfifo((tmp / "disc/Sec/fifo").c_str(), 0644), 0);
+    MakeWaysOnAndOffTheDisc();
     const char* const paths[] = {
         "Sec/real.pdf",          "Sec/shared.pdf",  "Sec/secret.pdf",   "Escape/x.txt",
         "Sec/Inside/common.pdf", "Sec/missing.pdf", "Sec/dangling.pdf", "Missing/real.pdf",
