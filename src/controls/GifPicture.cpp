@@ -1,7 +1,9 @@
 #include "controls/GifPicture.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,138 @@ private:
     int visibleRight_ = 0;
     QRgb* line_ = nullptr;
 };
+
+// Gathers the data sub-blocks starting at at into one run of bytes, followed by four zero
+// bytes so that codes can be read 32 bits at a time. False when the chain runs past the end.
+bool GatherSubBlocks(const unsigned char* bytes, size_t size, size_t at,
+                     std::vector<unsigned char>& data) {
+    data.reserve(size - at + 4);
+    for (;;) {
+        if (at >= size)
+            return false;
+        const size_t n = bytes[at++];
+        if (n == 0)
+            break;
+        if (n > size - at)
+            return false;
+        data.insert(data.end(), bytes + at, bytes + at + n);
+        at += n;
+    }
+    data.insert(data.end(), 4, 0);
+    return true;
+}
+
+// Moves the rows of an interlaced frame, decoded in the order they arrive, to where they are
+// drawn, in place: each row is moved once, along the cycles of the interlace order.
+void Deinterlace(QImage& image) {
+    const int h = image.height();
+    std::vector<int> from(static_cast<size_t>(h)); // the arrival index of the row drawn at each y
+    int arrival = 0;
+    static constexpr int kStep[4] = {8, 8, 4, 2};
+    static constexpr int kStart[4] = {0, 4, 2, 1};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < h; y += kStep[pass])
+            from[size_t(y)] = arrival++;
+    const qsizetype bytes = image.bytesPerLine();
+    std::vector<unsigned char> held(static_cast<size_t>(bytes));
+    std::vector<bool> placed(static_cast<size_t>(h));
+    for (int start = 0; start < h; ++start) {
+        if (placed[size_t(start)] || from[size_t(start)] == start)
+            continue;
+        std::memcpy(held.data(), image.scanLine(start), size_t(bytes));
+        int y = start;
+        while (from[size_t(y)] != start) {
+            std::memcpy(image.scanLine(y), image.constScanLine(from[size_t(y)]), size_t(bytes));
+            placed[size_t(y)] = true;
+            y = from[size_t(y)];
+        }
+        std::memcpy(image.scanLine(y), held.data(), size_t(bytes));
+        placed[size_t(y)] = true;
+    }
+}
+
+// Decodes a frame that is exactly the screen. The pixels are written in the order they arrive,
+// one run through the image, so every code's string is a run of pixels already written: a code
+// is the position and length of that run, and its string is copied from there. An interlaced
+// frame's rows are then moved into place.
+bool DecodeCovered(const unsigned char* bytes, size_t size, const GifLayout& l, QImage& image) {
+    std::vector<unsigned char> data;
+    if (!GatherSubBlocks(bytes, size, l.dataOffset, data))
+        return false;
+    const size_t bitCount = (data.size() - 4) * 8;
+    QRgb* const begin = reinterpret_cast<QRgb*>(image.bits());
+    QRgb* const end = begin + size_t(l.width) * size_t(l.height);
+    const QRgb* colours = l.colours;
+
+    uint32_t start[kMaxCodes]; // of each code's run, in pixels from the first
+    uint16_t length[kMaxCodes];
+    const int clear = 1 << l.minCodeSize;
+    const int stop = clear + 1;
+    int codeSize = l.minCodeSize + 1;
+    int next = clear + 2;
+    int limit = clear * 2;
+    bool haveOld = false;
+    uint32_t oldStart = 0;
+    uint32_t oldLength = 0;
+    QRgb* out = begin;
+    size_t bit = 0;
+    while (bit + size_t(codeSize) <= bitCount) {
+        const uint32_t word = qFromLittleEndian<quint32>(data.data() + (bit >> 3));
+        const int code = int((word >> (bit & 7)) & ((1u << codeSize) - 1));
+        bit += size_t(codeSize);
+        if (code == clear) {
+            codeSize = l.minCodeSize + 1;
+            next = clear + 2;
+            limit = clear * 2;
+            haveOld = false;
+            continue;
+        }
+        if (code == stop)
+            break;
+        if (out == end)
+            return false; // more pixels than the frame holds
+        QRgb* const run = out;
+        if (!haveOld) {
+            if (code >= clear)
+                return false;
+            *out++ = colours[code];
+        } else {
+            if (code > next || (code == next && next == kMaxCodes))
+                return false;
+            if (next < kMaxCodes) {
+                // The new code is the last string followed by this one's first pixel, which
+                // is where this string is about to be written: the run goes on in place.
+                start[next] = oldStart;
+                length[next] = static_cast<uint16_t>(oldLength + 1);
+                if (++next >= limit && limit < kMaxCodes) {
+                    limit *= 2;
+                    ++codeSize;
+                }
+            }
+            if (code < clear) {
+                *out++ = colours[code];
+            } else {
+                const size_t n = length[code];
+                if (n > size_t(end - out))
+                    return false;
+                // Forwards, one pixel at a time: the string of a code made just now ends
+                // with its own first pixel.
+                const QRgb* from = begin + start[code];
+                for (size_t i = 0; i < n; ++i)
+                    out[i] = from[i];
+                out += n;
+            }
+        }
+        haveOld = true;
+        oldStart = uint32_t(run - begin);
+        oldLength = uint32_t(out - run);
+    }
+    if (out != end)
+        return false;
+    if (l.interlaced)
+        Deinterlace(image);
+    return true;
+}
 
 } // namespace
 
@@ -200,6 +334,9 @@ bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& l, QIma
         image = QImage();
         return false;
     };
+    if (l.left == 0 && l.top == 0 && l.width == l.screenWidth && l.height == l.screenHeight &&
+        image.bytesPerLine() == qsizetype(l.width) * qsizetype(sizeof(QRgb)))
+        return DecodeCovered(bytes, size, l, image) || fail();
 
     // The code table: each code's string is its prefix's string followed by its last index.
     uint16_t prefix[kMaxCodes];

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -293,6 +294,12 @@ std::vector<Case> Cases() {
         {"8-bit, table full, kept (deferred clear)", big(GifFrame::Full::Keep, 256), true});
     cases.push_back({"2-bit, table full, cleared", big(GifFrame::Full::Clear, 4), true});
     cases.push_back({"2-bit, table full, kept", big(GifFrame::Full::Keep, 4), true});
+    // One colour: every code's string is the last one and one more, up to long strings.
+    GifFile flat = big(GifFrame::Full::Keep, 4);
+    std::fill(flat.frames[0].pixels.begin(), flat.frames[0].pixels.end(), uint8_t{2});
+    cases.push_back({"one colour, long strings", flat, true});
+    flat.frames[0].interlaced = true;
+    cases.push_back({"one colour, long strings, interlaced", flat, true});
     GifFile interlacedBig = big(GifFrame::Full::Keep, 16);
     interlacedBig.frames[0].interlaced = true;
     interlacedBig.frames[0].transparent = 5;
