@@ -2,9 +2,11 @@
 // bare window area onto a section button, and the time runs until the overlay has been painted
 // with the button's hover picture. The reference is a bare window with the same background on
 // which the same pointer move repaints the same rectangle with the same picture, decoded once
-// beforehand, and the same bare window loading the picture from its file at each move, as the
-// launcher does. All get the pointer the way the platform hands it to the toolkit; the rounds
-// interleave.
+// beforehand; the same bare window loading the picture from its file at each move, as the
+// launcher does; and the same loading it into a child label that it shows over the rectangle,
+// as the launcher shows its overlay (showing a widget under the pointer makes the toolkit ask
+// the window system where the pointer is). All get the pointer the way the platform hands it
+// to the toolkit; the rounds interleave.
 //
 //   bench_hover [SAMPLE_DISC_FOLDER]
 //   bench_hover --profile ROUNDS [SAMPLE_DISC_FOLDER]
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -88,15 +91,24 @@ __attribute__((noinline)) double TimeHover(Launcher& l) {
 }
 
 // The reference: a window with the background that, when the pointer moves over the given
-// rectangle, repaints that rectangle with the picture on the background. With loadEachTime the
-// picture is loaded from its file at each move onto the rectangle, as the launcher loads it.
+// rectangle, repaints that rectangle with the picture on the background. With Load::EachTime the
+// picture is loaded from its file at each move onto the rectangle, as the launcher loads it;
+// with Load::IntoLabel it is loaded so into a child label that is shown over the rectangle and
+// hidden when the pointer leaves it, as the launcher shows its overlay.
+enum class Load { Once, EachTime, IntoLabel };
 class BareWindow : public QWidget {
 public:
-    BareWindow(const QString& background, const QString& picture, QRect rect, bool loadEachTime)
-        : background_(background), path_(picture), picture_(picture), rect_(rect),
-          loadEachTime_(loadEachTime) {
+    BareWindow(const QString& background, const QString& picture, QRect rect, Load load)
+        : background_(background), path_(picture), picture_(picture), rect_(rect), load_(load) {
         setFixedSize(640, 480);
         setMouseTracking(true);
+        if (load_ == Load::IntoLabel) {
+            label_ = new QLabel(this);
+            label_->setGeometry(rect_);
+            label_->setMouseTracking(true);
+            label_->installEventFilter(&watch);
+            label_->hide();
+        }
     }
     PaintWatch watch;
 
@@ -105,7 +117,16 @@ protected:
         const bool over = rect_.contains(e->position().toPoint());
         if (over != over_) {
             over_ = over;
-            if (over && loadEachTime_)
+            if (load_ == Load::IntoLabel) {
+                if (over) {
+                    label_->setPixmap(QPixmap::fromImage(QImage(path_)));
+                    label_->show();
+                } else {
+                    label_->hide();
+                }
+                return;
+            }
+            if (over && load_ == Load::EachTime)
                 picture_ = QPixmap::fromImage(QImage(path_)); // QPixmap(path) would be cached
             update(rect_);
         }
@@ -113,7 +134,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.drawPixmap(0, 0, background_);
-        if (over_) {
+        if (over_ && load_ != Load::IntoLabel) {
             p.drawPixmap(rect_.topLeft(), picture_);
             watch.painted = true;
         }
@@ -124,7 +145,8 @@ private:
     QString path_;
     QPixmap picture_;
     QRect rect_;
-    bool loadEachTime_;
+    Load load_;
+    QLabel* label_ = nullptr;
     bool over_ = false;
 };
 
@@ -157,12 +179,15 @@ int main(int argc, char** argv) {
     const QRect rect = launcher.Button();
     const QString background = QString::fromStdString((sample / "buttons/backgrnd.gif").string());
     const QString picture = QString::fromStdString(launcher.state.HoverImages[0]);
-    BareWindow bare(background, picture, rect, false);
-    BareWindow loading(background, picture, rect, true);
+    BareWindow bare(background, picture, rect, Load::Once);
+    BareWindow loading(background, picture, rect, Load::EachTime);
+    BareWindow showing(background, picture, rect, Load::IntoLabel);
     bare.move(700, 0);
     bare.show();
     loading.move(700, 500);
     loading.show();
+    showing.move(0, 500);
+    showing.show();
     Settle();
 
     // The launcher's first hover in the window is timed on its own.
@@ -171,12 +196,14 @@ int main(int argc, char** argv) {
         TimeHover(launcher);
         TimeBareHover(bare, rect);
         TimeBareHover(loading, rect);
+        TimeBareHover(showing, rect);
     }
     const int rounds = 101;
-    std::vector<double> hover, reference, loaded;
+    std::vector<double> hover, reference, loaded, shown;
     for (int r = 0; r < rounds; ++r) {
         reference.push_back(TimeBareHover(bare, rect));
         loaded.push_back(TimeBareHover(loading, rect));
+        shown.push_back(TimeBareHover(showing, rect));
         hover.push_back(TimeHover(launcher));
     }
     std::printf("\nHover: pointer move onto a section button until the overlay is painted "
@@ -194,5 +221,9 @@ int main(int argc, char** argv) {
                 Median(loaded) * 1e3, Spread(loaded, 1e3, 3).c_str());
     std::printf("  ratio:         %s   (pictures are loaded at each hover)\n",
                 RatioWithSpread(hover, loaded).c_str());
+    std::printf("  bare, a label: %8.3f ms   (%s; the same, shown in a child label)\n",
+                Median(shown) * 1e3, Spread(shown, 1e3, 3).c_str());
+    std::printf("  ratio:         %s   (the overlay is a child shown over the button)\n",
+                RatioWithSpread(hover, shown).c_str());
     return 0;
 }
