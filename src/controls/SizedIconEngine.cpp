@@ -7,8 +7,8 @@
 #include <QStyleOption>
 #include <algorithm>
 
-SizedIconEngine::SizedIconEngine(std::vector<Picture> pictures, int listedUpTo, int keptUpTo)
-    : listedUpTo_(listedUpTo), keptUpTo_(keptUpTo) {
+SizedIconEngine::SizedIconEngine(std::vector<Picture> pictures, int listedUpTo)
+    : listedUpTo_(listedUpTo) {
     entries_.reserve(pictures.size());
     for (Picture& p : pictures)
         entries_.push_back({p.pixels, std::move(p.file), {}, false});
@@ -26,20 +26,15 @@ SizedIconEngine::Entry* SizedIconEngine::Serving(const QSize& size) {
     return &entries_.back();
 }
 
-QPixmap SizedIconEngine::Decoded(Entry& e) {
-    const bool kept = e.pixels <= keptUpTo_;
-    if (kept && e.tried)
-        return e.decoded;
-    e.tried = true;
-    ++decodes_;
-    QImageReader reader(e.file);
-    QImage image;
-    QPixmap decoded;
-    if (reader.read(&image))
-        decoded = QPixmap::fromImage(std::move(image));
-    if (kept)
-        e.decoded = decoded;
-    return decoded;
+const QPixmap& SizedIconEngine::Decoded(Entry& e) {
+    if (!e.tried) {
+        e.tried = true;
+        QImageReader reader(e.file);
+        QImage image;
+        if (reader.read(&image))
+            e.decoded = QPixmap::fromImage(std::move(image));
+    }
+    return e.decoded;
 }
 
 QSize SizedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
@@ -104,5 +99,6 @@ bool SizedIconEngine::isNull() {
 }
 
 int SizedIconEngine::DecodedCount() const {
-    return decodes_;
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.tried; }));
 }

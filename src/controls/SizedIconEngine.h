@@ -15,10 +15,6 @@
 // listed or not, is served from the smallest picture at least as large,
 // scaled down to fit when it is larger; beyond the largest picture, the largest as it is (an
 // icon's pixmap is never larger than asked for).
-//
-// Pictures up to keptUpTo are kept once decoded. Larger ones are decoded again at each request
-// and not kept: a platform asks for them only when a window is made, and keeping them would
-// hold their pixels for the whole run.
 class SizedIconEngine : public QIconEngine {
 public:
     struct Picture {
@@ -27,8 +23,7 @@ public:
     };
 
     // The pictures in any order; the files are not opened here.
-    explicit SizedIconEngine(std::vector<Picture> pictures, int listedUpTo = INT_MAX,
-                             int keptUpTo = INT_MAX);
+    explicit SizedIconEngine(std::vector<Picture> pictures, int listedUpTo = INT_MAX);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -38,24 +33,22 @@ public:
     QIconEngine* clone() const override;
     bool isNull() override;
 
-    // How many times a picture has been decoded so far.
+    // How many pictures have been decoded so far.
     int DecodedCount() const;
 
 private:
     struct Entry {
         int pixels;
         QString file;
-        QPixmap decoded; // null until first needed, and for pictures that are not kept
+        QPixmap decoded; // null until first needed
         bool tried = false;
     };
 
     // The picture that serves a request of this size: the smallest at least as large, else
     // the largest. Null when there are none.
     Entry* Serving(const QSize& size);
-    QPixmap Decoded(Entry& e);
+    const QPixmap& Decoded(Entry& e);
 
     std::vector<Entry> entries_; // by size, smallest first
     int listedUpTo_;
-    int keptUpTo_;
-    int decodes_ = 0;
 };

@@ -36,7 +36,7 @@ constexpr int kOkaDesign[AppState::kSections][2] = {
 // to 64 pixels. When the program's desktop entry is installed, the desktop draws its large icons
 // (task switchers, docks, menus) from the installed icon theme by the entry's name, so the window
 // lists only the sizes of title bars and task bars there. Run from a folder, without an entry,
-// it lists them all. Sizes above 64 are not kept after they are handed over (320 KB).
+// it lists them all.
 QIcon ApplicationIcon() {
     std::vector<SizedIconEngine::Picture> pictures;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
@@ -46,7 +46,7 @@ QIcon ApplicationIcon() {
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !entry.isEmpty() &&
         !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry + ".desktop").isEmpty())
         listedUpTo = 64;
-    return QIcon(new SizedIconEngine(std::move(pictures), listedUpTo, 64));
+    return QIcon(new SizedIconEngine(std::move(pictures), listedUpTo));
 }
 
 QCursor HandPointer() {

@@ -71,19 +71,6 @@ TEST(WindowIconTest, PicturesAreDecodedOnlyWhenTheirSizeIsAskedFor) {
     EXPECT_EQ(engine.DecodedCount(), 2);
 }
 
-TEST(WindowIconTest, PicturesAboveTheKeptSizeAreDecodedAtEachRequest) {
-    ThreePictures three;
-    SizedIconEngine engine(three.pictures, INT_MAX, 16);
-    const QImage large(QString::fromStdString(three.dir / "64.png"));
-    ASSERT_FALSE(large.isNull());
-    for (int round = 1; round <= 2; ++round) {
-        engine.pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off);
-        EXPECT_EQ(Argb(engine.pixmap(QSize(64, 64), QIcon::Normal, QIcon::Off).toImage()),
-                  Argb(large));
-        EXPECT_EQ(engine.DecodedCount(), 1 + round); // the 16 once, the 64 at each request
-    }
-}
-
 TEST(WindowIconTest, SizesBeyondTheListedOnesAreStillGivenWhenAskedFor) {
     ThreePictures three;
     QIcon icon(new SizedIconEngine(three.pictures, 32));
