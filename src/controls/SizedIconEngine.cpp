@@ -1,7 +1,7 @@
 #include "controls/SizedIconEngine.h"
+#include "controls/PngFile.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -28,11 +28,7 @@ SizedIconEngine::Entry* SizedIconEngine::Serving(const QSize& size) {
 
 QPixmap SizedIconEngine::Decoded(Entry& e) {
     e.tried = true;
-    QImageReader reader(e.file);
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return QPixmap::fromImage(std::move(image));
+    return QPixmap::fromImage(ReadPngFile(e.file));
 }
 
 QSize SizedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {

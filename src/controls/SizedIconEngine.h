@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-// An icon drawn in a few fixed sizes, each from its own picture file, where a picture is read
+// An icon drawn in a few fixed sizes, each from its own PNG file, where a picture is read
 // and decoded only when a size that needs it is asked for. A window icon is offered in many
 // sizes and most platforms ask for one or two of them, so start-up pays for none. Nothing
 // decoded is kept: a platform asks for each size once, when a window is created, and hands the

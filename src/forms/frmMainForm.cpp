@@ -2,6 +2,7 @@
 
 #include "controls/Geometry.h"
 #include "controls/ImageAccessibility.h"
+#include "controls/PngFile.h"
 #include "controls/SizedIconEngine.h"
 
 #include <QCursor>
@@ -50,7 +51,8 @@ QIcon ApplicationIcon() {
 }
 
 QCursor HandPointer() {
-    return QCursor(QPixmap(QStringLiteral(":/assets/hand_pointer.png")), 12, 1);
+    return QCursor(QPixmap::fromImage(ReadPngFile(QStringLiteral(":/assets/hand_pointer.png"))), 12,
+                   1);
 }
 
 void SetTextColour(QWidget* w, int r, int g, int b) {
