@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // malloc gives a block of 128 KiB or more a mapping of its own, returned when it is freed,
+    // and raises that size to the largest such block freed so far. The background's 32-bit
+    // pixels (1.2 MiB) are freed once its compact copy is made; every block up to that size would
+    // then come from the heap, where the freed ones stay resident between those still in use.
+    // The size stays at its first value instead.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // A check of a disc opens no window and needs no display.
     if (IsCheckCommand(argc, argv))
         return RunCheckCommand(argc, argv);

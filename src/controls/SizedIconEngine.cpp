@@ -1,7 +1,7 @@
 #include "controls/SizedIconEngine.h"
+#include "controls/PngFile.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -11,7 +11,7 @@ SizedIconEngine::SizedIconEngine(std::vector<Picture> pictures, int listedUpTo)
     : listedUpTo_(listedUpTo) {
     entries_.reserve(pictures.size());
     for (Picture& p : pictures)
-        entries_.push_back({p.pixels, std::move(p.file), {}, false});
+        entries_.push_back({p.pixels, std::move(p.file), false});
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& a, const Entry& b) { return a.pixels < b.pixels; });
 }
@@ -26,15 +26,9 @@ SizedIconEngine::Entry* SizedIconEngine::Serving(const QSize& size) {
     return &entries_.back();
 }
 
-const QPixmap& SizedIconEngine::Decoded(Entry& e) {
-    if (!e.tried) {
-        e.tried = true;
-        QImageReader reader(e.file);
-        QImage image;
-        if (reader.read(&image))
-            e.decoded = QPixmap::fromImage(std::move(image));
-    }
-    return e.decoded;
+QPixmap SizedIconEngine::Decoded(Entry& e) {
+    e.tried = true;
+    return QPixmap::fromImage(ReadPngFile(e.file));
 }
 
 QSize SizedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {

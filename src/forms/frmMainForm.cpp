@@ -2,6 +2,7 @@
 
 #include "controls/Geometry.h"
 #include "controls/ImageAccessibility.h"
+#include "controls/PngFile.h"
 #include "controls/SizedIconEngine.h"
 
 #include <QCursor>
@@ -50,7 +51,8 @@ QIcon ApplicationIcon() {
 }
 
 QCursor HandPointer() {
-    return QCursor(QPixmap(QStringLiteral(":/assets/hand_pointer.png")), 12, 1);
+    return QCursor(QPixmap::fromImage(ReadPngFile(QStringLiteral(":/assets/hand_pointer.png"))), 12,
+                   1);
 }
 
 void SetTextColour(QWidget* w, int r, int g, int b) {
@@ -226,34 +228,21 @@ void frmMainForm::BringOverlayToFront() {
 
 bool frmMainForm::LoadBackground(const std::string& path, const DiscAccess* disc) {
     backgroundPath_ = path;
-    background_ = QPixmap();
+    background_.Set(QImage());
     backgroundHold_.Release();
     update();
     Picture picture;
     if (path.empty() || !ReadPicture(path, pictures_, picture, nullptr, disc))
         return false;
-    background_ = QPixmap::fromImage(std::move(picture.image));
+    background_.Set(std::move(picture.image));
     backgroundHold_ = std::move(picture.hold);
-    return !background_.isNull();
+    return !background_.IsNull();
 }
 
 void frmMainForm::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    if (background_.isNull())
-        return;
-    // Drawn one rectangle of the exposed region at a time: under a clip of any other shape
-    // (the region less the opaque controls over it) the toolkit blends the picture span by span
-    // on a pool of threads it starts for this, where a rectangle is a plain copy of its rows.
-    const QRegion& exposed = e->region();
-    if (exposed.rectCount() == 1) {
-        p.drawPixmap(0, 0, background_);
-        return;
-    }
-    for (const QRect& r : exposed) {
-        p.setClipRect(r);
-        p.drawPixmap(0, 0, background_);
-    }
+    background_.Draw(p, e->region());
 }
 
 void frmMainForm::keyPressEvent(QKeyEvent* e) {

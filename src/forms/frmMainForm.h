@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/AppState.h"
+#include "controls/BackgroundPicture.h"
 #include "controls/CheckBoxControl.h"
 #include "controls/DropDownList.h"
 #include "controls/FileListControl.h"
@@ -96,7 +97,7 @@ private:
     ExecModalRunner execModals_;
     // Room for every picture of the window together; declared before the controls use it.
     PictureBudget pictures_;
-    QPixmap background_;
+    BackgroundPicture background_;
     PictureHold backgroundHold_;
     std::string backgroundPath_;
 };

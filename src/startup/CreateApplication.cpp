@@ -1,5 +1,6 @@
 #include "startup/CreateApplication.h"
 
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -62,6 +63,10 @@ void SetApplicationIdentity() {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
 }
 
+void LimitToolkitThreads() {
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     Starting state;
     starting = &state;
@@ -70,6 +75,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     qInstallMessageHandler(state.previous);
     starting = nullptr;
     SetApplicationIdentity();
+    LimitToolkitThreads();
     for (const auto& [type, text] : state.held) {
         if (state.previous)
             state.previous(type, QMessageLogContext(), text);

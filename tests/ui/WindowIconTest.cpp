@@ -71,6 +71,18 @@ TEST(WindowIconTest, PicturesAreDecodedOnlyWhenTheirSizeIsAskedFor) {
     EXPECT_EQ(engine.DecodedCount(), 2);
 }
 
+TEST(WindowIconTest, EachRequestReadsItsPictureAgainAndKeepsNothing) {
+    ThreePictures three;
+    QIcon icon(new SizedIconEngine(three.pictures));
+    EXPECT_EQ(QColor(icon.pixmap(QSize(16, 16)).toImage().pixel(8, 8)), QColor(Qt::red));
+    QImage other(16, 16, QImage::Format_ARGB32);
+    other.fill(Qt::yellow);
+    ASSERT_TRUE(other.save(three.pictures[1].file));
+    EXPECT_EQ(QColor(icon.pixmap(QSize(16, 16)).toImage().pixel(8, 8)), QColor(Qt::yellow));
+    std::filesystem::remove(three.dir / "16.png");
+    EXPECT_TRUE(icon.pixmap(QSize(16, 16)).isNull());
+}
+
 TEST(WindowIconTest, SizesBeyondTheListedOnesAreStillGivenWhenAskedFor) {
     ThreePictures three;
     QIcon icon(new SizedIconEngine(three.pictures, 32));

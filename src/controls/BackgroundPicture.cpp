@@ -1,0 +1,102 @@
+#include "controls/BackgroundPicture.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Strips of 32-bit rows are at most this large, so that drawing never needs the memory of a
+// whole 32-bit picture again.
+constexpr int kStripBytes = 64 * 1024;
+
+} // namespace
+
+QImage IndexedCopy(const QImage& image) {
+    if (image.format() != QImage::Format_RGB32 || image.isNull())
+        return {};
+    QImage out(image.size(), QImage::Format_Indexed8);
+    if (out.isNull())
+        return {};
+    // Open addressing, pixels to their index, over so many slots that nearly every pixel finds
+    // its own at the first look.
+    constexpr int kBits = 12;
+    constexpr uint32_t kSlots = 1u << kBits;
+    std::vector<QRgb> keys(kSlots);
+    std::vector<int16_t> indexOf(kSlots, -1);
+    QList<QRgb> table;
+    table.reserve(256);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* to = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = in[x];
+            if (x > 0 && c == in[x - 1]) { // most pixels: a run of one colour
+                to[x] = to[x - 1];
+                continue;
+            }
+            uint32_t h = (c * 2654435761u) >> (32 - kBits);
+            while (indexOf[h] >= 0 && keys[h] != c)
+                h = (h + 1) & (kSlots - 1);
+            if (indexOf[h] < 0) {
+                if (table.size() == 256)
+                    return {};
+                keys[h] = c;
+                indexOf[h] = static_cast<int16_t>(table.size());
+                table.append(c);
+            }
+            to[x] = static_cast<uchar>(indexOf[h]);
+        }
+    }
+    out.setColorTable(table);
+    return out;
+}
+
+void BackgroundPicture::Set(QImage image) {
+    indexed_ = IndexedCopy(image);
+    pixmap_ = indexed_.isNull() ? QPixmap::fromImage(std::move(image)) : QPixmap();
+}
+
+void BackgroundPicture::Draw(QPainter& p, const QRegion& exposed) const {
+    if (IsNull())
+        return;
+    // The painter is clipped to the region already: one rectangle needs no clip of its own.
+    const bool one = exposed.rectCount() == 1;
+    if (!one)
+        p.save();
+    for (const QRect& r : exposed) {
+        if (!one)
+            p.setClipRect(r);
+        if (IsIndexed())
+            DrawIndexed(p, r & indexed_.rect());
+        else
+            p.drawPixmap(0, 0, pixmap_);
+    }
+    if (!one)
+        p.restore();
+}
+
+void BackgroundPicture::DrawIndexed(QPainter& p, const QRect& area) const {
+    if (area.isEmpty())
+        return;
+    std::array<QRgb, 256> colours{};
+    const QList<QRgb> table = indexed_.colorTable();
+    std::copy(table.begin(), table.begin() + std::min<qsizetype>(table.size(), 256),
+              colours.begin());
+    const int rows = std::clamp(kStripBytes / (area.width() * 4), 1, area.height());
+    QImage strip(area.width(), rows, QImage::Format_RGB32);
+    if (strip.isNull())
+        return;
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        const int n = std::min(rows, area.bottom() + 1 - top);
+        for (int i = 0; i < n; ++i) {
+            const uchar* in = indexed_.constScanLine(top + i) + area.left();
+            auto* out = reinterpret_cast<QRgb*>(strip.scanLine(i));
+            for (int x = 0; x < area.width(); ++x)
+                out[x] = colours[in[x]];
+        }
+        p.drawImage(QPoint(area.left(), top), strip, QRect(0, 0, area.width(), n));
+    }
+}

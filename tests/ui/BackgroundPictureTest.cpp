@@ -1,0 +1,93 @@
+#include "controls/BackgroundPicture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 640 × 480 picture of `colours` different pixels in stripes and blocks, each pixel's 32 bits
+// as given (an RGB32 image may hold any top byte; a GIF's fill can leave it 0).
+QImage Picture(int colours, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(640, 480, format);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = (x / 7 + y / 5 * 13) % colours;
+            line[x] = (n % 3 == 0 ? 0x00000000u : 0xff000000u) | uint32_t(n * 0x010307u);
+        }
+    }
+    return image;
+}
+
+TEST(BackgroundPictureTest, OpaquePicturesOfUpTo256DifferentPixelsAreHeldAsIndices) {
+    struct Case {
+        int colours;
+        QImage::Format format;
+        bool indexed;
+    };
+    const Case cases[] = {{1, QImage::Format_RGB32, true},
+                          {256, QImage::Format_RGB32, true},
+                          {257, QImage::Format_RGB32, false},
+                          {2, QImage::Format_ARGB32, false},
+                          {2, QImage::Format_ARGB32_Premultiplied, false}};
+    for (const Case& c : cases) {
+        const QImage image = Picture(c.colours, c.format);
+        const QImage indexed = IndexedCopy(image);
+        EXPECT_EQ(!indexed.isNull(), c.indexed) << c.colours;
+        BackgroundPicture picture;
+        picture.Set(image);
+        EXPECT_FALSE(picture.IsNull());
+        EXPECT_EQ(picture.IsIndexed(), c.indexed) << c.colours;
+        if (indexed.isNull())
+            continue;
+        // Each pixel's 32 bits come back as they were.
+        ASSERT_EQ(indexed.size(), image.size());
+        const QList<QRgb> table = indexed.colorTable();
+        EXPECT_EQ(table.size(), c.colours);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(table[indexed.pixelIndex(x, y)], line[x]) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(IndexedCopy(QImage()).isNull());
+    BackgroundPicture none;
+    none.Set(QImage());
+    EXPECT_TRUE(none.IsNull());
+}
+
+// Drawn as indices or as it was read, the exposed part of the picture is drawn exactly as the
+// toolkit draws the picture itself there, and nothing outside the exposed region is touched.
+TEST(BackgroundPictureTest, TheExposedRegionIsDrawnAsThePictureItself) {
+    const QRegion regions[] = {
+        QRegion(0, 0, 640, 480), QRegion(10, 20, 1, 1),
+        QRegion(100, 50, 300, 200) + QRegion(5, 400, 630, 70) + QRegion(600, 0, 40, 10),
+        QRegion(500, 400, 300, 300), // reaches beyond the picture
+    };
+    for (int colours : {200, 300}) {
+        const QImage image = Picture(colours);
+        BackgroundPicture picture;
+        picture.Set(image);
+        EXPECT_EQ(picture.IsIndexed(), colours <= 256);
+        for (const QRegion& region : regions) {
+            QImage expected(700, 520, QImage::Format_RGB32);
+            expected.fill(Qt::magenta);
+            QImage drawn = expected;
+            {
+                QPainter p(&expected);
+                p.setClipRegion(region);
+                p.drawImage(0, 0, image);
+            }
+            {
+                QPainter p(&drawn);
+                p.setClipRegion(region);
+                picture.Draw(p, region);
+            }
+            ASSERT_EQ(drawn, expected) << colours << " " << region.boundingRect().x();
+        }
+    }
+}
+
+} // namespace
