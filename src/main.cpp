@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +45,9 @@ int main(int argc, char** argv) {
     // pixels (1.2 MiB) are freed once its compact copy is made; every block up to that size would
     // then come from the heap, where the freed ones stay resident between those still in use.
     // The size stays at its first value instead.
+#ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // A check of a disc opens no window and needs no display.
     if (IsCheckCommand(argc, argv))
         return RunCheckCommand(argc, argv);
