@@ -55,6 +55,11 @@ QImage IndexedCopy(const QImage& image) {
 }
 
 void BackgroundPicture::Set(QImage image) {
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 256) {
+        indexed_ = std::move(image);
+        pixmap_ = QPixmap();
+        return;
+    }
     indexed_ = IndexedCopy(image);
     pixmap_ = indexed_.isNull() ? QPixmap::fromImage(std::move(image)) : QPixmap();
 }

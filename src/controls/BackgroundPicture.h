@@ -12,7 +12,8 @@ class QPainter;
 // 640 × 480. Any other picture is held as it was read.
 class BackgroundPicture {
 public:
-    // The picture to draw from now on; a null image clears it.
+    // The picture to draw from now on; a null image clears it. A picture of colour indices
+    // (Format_Indexed8) is held as it is.
     void Set(QImage image);
     bool IsNull() const { return indexed_.isNull() && pixmap_.isNull(); }
     // Whether the picture is held as colour indices.

@@ -126,18 +126,25 @@ void Deinterlace(QImage& image) {
     }
 }
 
-// Decodes a frame that is exactly the screen. The pixels are written in the order they arrive,
-// one run through the image, so every code's string is a run of pixels already written: a code
-// is the position and length of that run, and its string is copied from there. An interlaced
-// frame's rows are then moved into place.
+// Decodes a frame that is exactly the screen, as 32-bit pixels (QRgb) or as its colour indices
+// (unsigned char). The pixels are written in the order they arrive, one run through the image,
+// so every code's string is a run of pixels already written: a code is the position and length
+// of that run, and its string is copied from there. An interlaced frame's rows are then moved
+// into place.
+template <typename Pixel>
 bool DecodeCovered(const unsigned char* bytes, size_t size, const GifLayout& l, QImage& image) {
     std::vector<unsigned char> data;
     if (!GatherSubBlocks(bytes, size, l.dataOffset, data))
         return false;
     const size_t bitCount = (data.size() - 4) * 8;
-    QRgb* const begin = reinterpret_cast<QRgb*>(image.bits());
-    QRgb* const end = begin + size_t(l.width) * size_t(l.height);
-    const QRgb* colours = l.colours;
+    Pixel* const begin = reinterpret_cast<Pixel*>(image.bits());
+    Pixel* const end = begin + size_t(l.width) * size_t(l.height);
+    const auto pixel = [colours = l.colours](int index) {
+        if constexpr (sizeof(Pixel) == 1)
+            return static_cast<Pixel>(index);
+        else
+            return colours[index];
+    };
 
     uint32_t start[kMaxCodes]; // of each code's run, in pixels from the first
     uint16_t length[kMaxCodes];
@@ -149,7 +156,7 @@ bool DecodeCovered(const unsigned char* bytes, size_t size, const GifLayout& l, 
     bool haveOld = false;
     uint32_t oldStart = 0;
     uint32_t oldLength = 0;
-    QRgb* out = begin;
+    Pixel* out = begin;
     size_t bit = 0;
     while (bit + size_t(codeSize) <= bitCount) {
         const uint32_t word = qFromLittleEndian<quint32>(data.data() + (bit >> 3));
@@ -166,11 +173,11 @@ bool DecodeCovered(const unsigned char* bytes, size_t size, const GifLayout& l, 
             break;
         if (out == end)
             return false; // more pixels than the frame holds
-        QRgb* const run = out;
+        Pixel* const run = out;
         if (!haveOld) {
             if (code >= clear)
                 return false;
-            *out++ = colours[code];
+            *out++ = pixel(code);
         } else {
             if (code > next || (code == next && next == kMaxCodes))
                 return false;
@@ -185,14 +192,14 @@ bool DecodeCovered(const unsigned char* bytes, size_t size, const GifLayout& l, 
                 }
             }
             if (code < clear) {
-                *out++ = colours[code];
+                *out++ = pixel(code);
             } else {
                 const size_t n = length[code];
                 if (n > size_t(end - out))
                     return false;
                 // Forwards, one pixel at a time: the string of a code made just now ends
                 // with its own first pixel.
-                const QRgb* from = begin + start[code];
+                const Pixel* from = begin + start[code];
                 for (size_t i = 0; i < n; ++i)
                     out[i] = from[i];
                 out += n;
@@ -318,7 +325,21 @@ bool ReadGifLayout(const unsigned char* bytes, size_t size, int maxSide, GifLayo
     return true;
 }
 
-bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& l, QImage& image) {
+bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& l, QImage& image,
+               bool indexed) {
+    const bool covered =
+        l.left == 0 && l.top == 0 && l.width == l.screenWidth && l.height == l.screenHeight;
+    if (indexed && covered && l.transparent < 0 && l.width % 4 == 0) {
+        // Rows of a multiple of four bytes lie end to end, as the run through the image needs.
+        image = QImage(l.screenWidth, l.screenHeight, QImage::Format_Indexed8);
+        if (image.isNull())
+            return false;
+        image.setColorTable(QList<QRgb>(l.colours, l.colours + 256));
+        if (DecodeCovered<unsigned char>(bytes, size, l, image))
+            return true;
+        image = QImage();
+        return false;
+    }
     image = QImage(l.screenWidth, l.screenHeight,
                    l.transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
@@ -334,9 +355,8 @@ bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& l, QIma
         image = QImage();
         return false;
     };
-    if (l.left == 0 && l.top == 0 && l.width == l.screenWidth && l.height == l.screenHeight &&
-        image.bytesPerLine() == qsizetype(l.width) * qsizetype(sizeof(QRgb)))
-        return DecodeCovered(bytes, size, l, image) || fail();
+    if (covered && image.bytesPerLine() == qsizetype(l.width) * qsizetype(sizeof(QRgb)))
+        return DecodeCovered<QRgb>(bytes, size, l, image) || fail();
 
     // The code table: each code's string is its prefix's string followed by its last index.
     uint16_t prefix[kMaxCodes];

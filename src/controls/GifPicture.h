@@ -33,4 +33,8 @@ bool ReadGifLayout(const unsigned char* bytes, size_t size, int maxSide, GifLayo
 
 // Decodes the first image laid out by layout into a screenWidth × screenHeight image. False
 // (and a null image) for damaged or unusual pixel data, which the toolkit's reader must handle.
-bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& layout, QImage& image);
+// With indexed, an opaque frame that is the whole screen, of a width that is a multiple of 4,
+// comes as its colour indices (Format_Indexed8) with a table of 256 entries, each the 32-bit
+// pixel the image has for that index; any other comes as it does without.
+bool DecodeGif(const unsigned char* bytes, size_t size, const GifLayout& layout, QImage& image,
+               bool indexed = false);

@@ -24,7 +24,7 @@ void Say(std::string* why, const std::string& text) {
 // taken first. A null image when the file is not of that kind, or when the room could not be
 // taken; then nothing is held, and the toolkit's reader decides, with its own messages.
 template <typename Take, typename GiveBack>
-QImage DecodeCommonGif(const std::string& bytes, Take& take, GiveBack& giveBack) {
+QImage DecodeCommonGif(const std::string& bytes, bool indexed, Take& take, GiveBack& giveBack) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     GifLayout layout;
     if (!ReadGifLayout(data, bytes.size(), kMaxPictureSide, layout))
@@ -32,7 +32,7 @@ QImage DecodeCommonGif(const std::string& bytes, Take& take, GiveBack& giveBack)
     if (!take(size_t(layout.screenWidth) * size_t(layout.screenHeight) * kBytesPerPixel))
         return {};
     QImage image;
-    if (!DecodeGif(data, bytes.size(), layout, image))
+    if (!DecodeGif(data, bytes.size(), layout, image, indexed))
         giveBack();
     return image;
 }
@@ -40,8 +40,8 @@ QImage DecodeCommonGif(const std::string& bytes, Take& take, GiveBack& giveBack)
 // Reads and decodes the picture; take(bytes) is asked for the room of its pixels before they
 // are decoded, and giveBack() returns it when the decoding starts over.
 template <typename Take, typename GiveBack>
-QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why, Take take,
-              GiveBack giveBack) {
+QImage Decode(const std::string& path, const DiscAccess* disc, bool indexed, std::string* why,
+              Take take, GiveBack giveBack) {
     std::string bytes;
     std::string error;
     // A picture file is never larger than its pixels uncompressed.
@@ -51,7 +51,7 @@ QImage Decode(const std::string& path, const DiscAccess* disc, std::string* why,
         Say(why, error);
         return {};
     }
-    if (QImage image = DecodeCommonGif(bytes, take, giveBack); !image.isNull())
+    if (QImage image = DecodeCommonGif(bytes, indexed, take, giveBack); !image.isNull())
         return image;
     // The reader reads the bytes where they are; the decoded pixels are its own.
     const QByteArray data =
@@ -125,11 +125,11 @@ void PictureHold::Release() {
 }
 
 bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture, std::string* why,
-                 const DiscAccess* disc) {
+                 const DiscAccess* disc, bool indexed) {
     picture = Picture{};
     PictureHold hold;
     QImage image = Decode(
-        path, disc, why,
+        path, disc, indexed, why,
         [&](size_t room) {
             if (!budget.Take(room))
                 return false;
@@ -139,7 +139,7 @@ bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& pictur
         [&] { hold.Release(); });
     if (image.isNull())
         return false;
-    // Hold what the pixels really take.
+    // Hold what the pixels really take as 32 bits, however they are held.
     const size_t used = size_t(image.width()) * size_t(image.height()) * kBytesPerPixel;
     if (used != hold.Bytes()) {
         hold.Release();
@@ -156,6 +156,6 @@ bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& pictur
 
 bool CanLoadPicture(const std::string& path, std::string* why, const DiscAccess* disc) {
     return !Decode(
-                path, disc, why, [](size_t) { return true; }, [] {})
+                path, disc, false, why, [](size_t) { return true; }, [] {})
                 .isNull();
 }

@@ -58,9 +58,12 @@ struct Picture {
 // without blocking; its declared size is read from its header and a picture larger than
 // kMaxPictureSide, or one that does not fit into what is left of budget, is not decoded.
 // Returns false (and a null image) when the picture cannot be loaded; why then says why. With
-// disc given, the file is read from that disc.
+// disc given, the file is read from that disc. With indexed, a picture may come as one byte a
+// pixel with its colour table (Format_Indexed8, each entry the 32-bit pixel it stands for),
+// where its file holds it so; every other comes as 32-bit pixels.
 bool ReadPicture(const std::string& path, PictureBudget& budget, Picture& picture,
-                 std::string* why = nullptr, const DiscAccess* disc = nullptr);
+                 std::string* why = nullptr, const DiscAccess* disc = nullptr,
+                 bool indexed = false);
 
 // Whether a picture file could be loaded now: the same checks and decoding as ReadPicture,
 // without holding the result.

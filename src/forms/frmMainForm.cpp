@@ -232,7 +232,7 @@ bool frmMainForm::LoadBackground(const std::string& path, const DiscAccess* disc
     backgroundHold_.Release();
     update();
     Picture picture;
-    if (path.empty() || !ReadPicture(path, pictures_, picture, nullptr, disc))
+    if (path.empty() || !ReadPicture(path, pictures_, picture, nullptr, disc, true))
         return false;
     background_.Set(std::move(picture.image));
     backgroundHold_ = std::move(picture.hold);

@@ -90,4 +90,26 @@ TEST(BackgroundPictureTest, TheExposedRegionIsDrawnAsThePictureItself) {
     }
 }
 
+// A picture that comes as colour indices is held as it is and drawn as its 32-bit pixels,
+// entries with any top byte included.
+TEST(BackgroundPictureTest, APictureOfIndicesIsHeldAsItIs) {
+    const QImage image = Picture(256);
+    QImage indices = IndexedCopy(image);
+    ASSERT_FALSE(indices.isNull());
+    BackgroundPicture picture;
+    picture.Set(indices);
+    EXPECT_TRUE(picture.IsIndexed());
+    QImage expected(640, 480, QImage::Format_RGB32);
+    QImage drawn = expected;
+    {
+        QPainter p(&expected);
+        p.drawImage(0, 0, image);
+    }
+    {
+        QPainter p(&drawn);
+        picture.Draw(p, QRegion(0, 0, 640, 480));
+    }
+    EXPECT_EQ(drawn, expected);
+}
+
 } // namespace

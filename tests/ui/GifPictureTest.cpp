@@ -35,7 +35,7 @@ Toolkit ToolkitRead(const std::string& bytes) {
 }
 
 // The fast decoder's image, or a null one when it leaves the bytes to the toolkit.
-QImage FastRead(const std::string& bytes, GifLayout* layoutOut = nullptr) {
+QImage FastRead(const std::string& bytes, GifLayout* layoutOut = nullptr, bool indexed = false) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     GifLayout layout;
     if (!ReadGifLayout(data, bytes.size(), kMaxPictureSide, layout))
@@ -43,7 +43,7 @@ QImage FastRead(const std::string& bytes, GifLayout* layoutOut = nullptr) {
     if (layoutOut)
         *layoutOut = layout;
     QImage image;
-    if (!DecodeGif(data, bytes.size(), layout, image)) {
+    if (!DecodeGif(data, bytes.size(), layout, image, indexed)) {
         EXPECT_TRUE(image.isNull());
         return {};
     }
@@ -85,7 +85,30 @@ QImage FastRead(const std::string& bytes, GifLayout* layoutOut = nullptr) {
         return ::testing::AssertionFailure() << "the toolkit decodes no image";
     if (t.declared != QSize(layout.screenWidth, layout.screenHeight))
         return ::testing::AssertionFailure() << "declared size differs";
-    return SameImage(fast, t.image);
+    if (auto same = SameImage(fast, t.image); !same)
+        return same;
+    // Asked for colour indices, an opaque frame that is the whole screen, of a width that is a
+    // multiple of four, comes so; its table gives back every pixel's 32 bits.
+    const QImage indexed = FastRead(bytes, nullptr, true);
+    const bool byIndex = layout.transparent < 0 && layout.left == 0 && layout.top == 0 &&
+                         layout.width == layout.screenWidth &&
+                         layout.height == layout.screenHeight && layout.width % 4 == 0;
+    if (indexed.isNull())
+        return ::testing::AssertionFailure() << "no image when asked for indices";
+    if ((indexed.format() == QImage::Format_Indexed8) != byIndex)
+        return ::testing::AssertionFailure() << "indices " << (byIndex ? "not " : "") << "given";
+    if (!byIndex)
+        return SameImage(indexed, t.image);
+    const QList<QRgb> table = indexed.colorTable();
+    if (table.size() != 256)
+        return ::testing::AssertionFailure() << "a colour table of " << table.size();
+    QImage expanded(indexed.size(), QImage::Format_RGB32);
+    expanded.setDotsPerMeterX(indexed.dotsPerMeterX());
+    expanded.setDotsPerMeterY(indexed.dotsPerMeterY());
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            reinterpret_cast<QRgb*>(expanded.scanLine(y))[x] = table[indexed.pixelIndex(x, y)];
+    return SameImage(expanded, t.image);
 }
 
 std::vector<uint8_t> Noise(size_t n, int colours, unsigned seed) {
@@ -154,6 +177,21 @@ std::vector<Case> Cases() {
     add("interlaced and transparent", true, [](GifFile& g) {
         g.frames[0].interlaced = true;
         g.frames[0].transparent = 2;
+    });
+    add("a width of a multiple of four", true, [](GifFile& g) {
+        g.width = g.frames[0].width = 24;
+        g.frames[0].pixels = Drawing(24, 17, 4);
+    });
+    add("a width of a multiple of four, interlaced", true, [](GifFile& g) {
+        g.width = g.frames[0].width = 24;
+        g.frames[0].pixels = Drawing(24, 17, 4);
+        g.frames[0].interlaced = true;
+    });
+    add("a width of a multiple of four, indices past the table", true, [](GifFile& g) {
+        g.width = g.frames[0].width = 24;
+        g.globalColours = Palette(2);
+        g.frames[0].minCodeSize = 3;
+        g.frames[0].pixels = Drawing(24, 17, 8);
     });
     add("interlaced, 5 rows", true, [](GifFile& g) {
         g.frames[0].interlaced = true;
