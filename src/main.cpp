@@ -41,10 +41,11 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     // malloc gives a block of 128 KiB or more a mapping of its own, returned when it is freed,
-    // and raises that size to the largest such block freed so far. The background's 32-bit
-    // pixels (1.2 MiB) are freed once its compact copy is made; every block up to that size would
-    // then come from the heap, where the freed ones stay resident between those still in use.
-    // The size stays at its first value instead.
+    // and raises that size to the largest such block freed so far. After a large block freed at
+    // start-up (a background's 32-bit pixels, 1.2 MiB, when they are turned into indices),
+    // every block up to that size would come from the heap, where the freed ones stay resident
+    // between those still in use. The size stays at its first value instead (0.1 MiB less at
+    // the peak even when the background is decoded straight into indices).
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
