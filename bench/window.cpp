@@ -13,10 +13,17 @@
 //   bench_window --profile-open FILES [SAMPLE_DISC_FOLDER]
 //       opens a section of FILES files once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
+//   bench_window --open [ROUNDS]
+//       the section opens of 10,000 and 100,000 files only, against readdir + sort
+//   bench_window --paints FILES [SAMPLE_DISC_FOLDER]
+//       opens a section of FILES files once (after one warm-up open) and prints every paint
+//       of a widget and every repaint of the window that the open and the next half second
+//       bring, with the region painted
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
 #include "ChildProcess.h"
 #include "FirstFrame.h"
+#include "PaintWatch.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
 #include "disc/DirectoryListing.h"
@@ -26,6 +33,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -99,11 +107,19 @@ double TimeSelectAll(const fs::path& disc) {
 }
 
 // From the click on the section's button in a shown window until the file list has been
-// painted with the section's files.
+// painted with the section's files. The click comes once the window has been painted, as the
+// user sees it: a window that has not yet had its first frame (under a profiler the window
+// system's first exposure can come later than the first pass of events) would count that frame
+// as part of the open.
 double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
+    PaintWatch shown;
+    w.form->installEventFilter(&shown);
     w.form->show();
-    QApplication::processEvents();
+    do
+        QApplication::processEvents();
+    while (!shown.painted);
+    w.form->removeEventFilter(&shown);
     const auto t0 = Clock::now();
     if (warmUp)
         WarmUpOpen(*w.form);
@@ -239,6 +255,67 @@ void ComparePeakMemory(const fs::path& disc100k, const std::vector<std::string>&
                     launchers[i].c_str());
 }
 
+// Prints the paints that reach the widgets of the window, and the repaints of the window (each
+// paints its widgets' dirty regions into the window's backing store and flushes that to the
+// screen), from the click until half a second after it.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(Clock::time_point t0) : t0_(t0) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint && e->type() != QEvent::UpdateRequest)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            return false;
+        const double ms = Seconds(t0_, Clock::now()) * 1e3;
+        QString name = w->objectName();
+        if (name.isEmpty() && w->parentWidget())
+            name = w->parentWidget()->objectName() + "/" + w->metaObject()->className();
+        if (e->type() == QEvent::UpdateRequest) {
+            std::printf("%8.3f ms  repaint of the window %s\n", ms, qPrintable(name));
+            return false;
+        }
+        const QRegion& r = static_cast<QPaintEvent*>(e)->region();
+        const QRect b = r.boundingRect();
+        std::printf("%8.3f ms    paint %-28s %d rect(s), bounds %d,%d %dx%d (%lld px)\n", ms,
+                    qPrintable(name), static_cast<int>(r.rectCount()), b.x(), b.y(), b.width(),
+                    b.height(), Pixels(r));
+        return false;
+    }
+
+private:
+    static long long Pixels(const QRegion& r) {
+        long long n = 0;
+        for (const QRect& rect : r)
+            n += static_cast<long long>(rect.width()) * rect.height();
+        return n;
+    }
+    Clock::time_point t0_;
+};
+
+void LogOpenPaints(const fs::path& disc, int files) {
+    const auto settle = [](int ms) {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(ms);
+        while (t.isActive())
+            QApplication::processEvents(QEventLoop::AllEvents, ms);
+    };
+    TimeOpenSection(disc, files, true);
+    Window w(disc);
+    w.form->show();
+    settle(500);
+    PaintLog log(Clock::now());
+    qApp->installEventFilter(&log);
+    std::printf("click\n");
+    w.OpenSection();
+    std::printf("clicked\n");
+    settle(500);
+    qApp->removeEventFilter(&log);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -255,9 +332,11 @@ int main(int argc, char** argv) {
 
     const bool memoryOnly = argc >= 2 && std::strcmp(argv[1], "--memory") == 0;
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
-    const int argSample = profile ? 3 : 1;
-    const fs::path sample =
-        argc > argSample && !memoryOnly ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
+    const bool paints = argc > 2 && std::strcmp(argv[1], "--paints") == 0;
+    const bool openOnly = argc >= 2 && std::strcmp(argv[1], "--open") == 0;
+    const int argSample = profile || paints ? 3 : 1;
+    const fs::path sample = argc > argSample && !memoryOnly && !openOnly ? fs::path(argv[argSample])
+                                                                         : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-XXXXXX";
     if (!mkdtemp(tmpl))
         return 1;
@@ -271,6 +350,30 @@ int main(int argc, char** argv) {
         TimeOpenSection(disc, files, true);
         std::printf("open section of %d files: %.3f ms\n", files,
                     TimeOpenSection(disc, files) * 1e3);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (openOnly) {
+        const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+        const fs::path disc10k = MakeDisc(root, sample, 10000);
+        const fs::path disc100k = MakeDisc(root, sample, 100000);
+        {
+            int qargc = 1;
+            QApplication app(qargc, argv);
+            CompareOpenSection(disc10k, 10000, rounds, 1.3);
+            CompareOpenSection(disc100k, 100000, std::max(1, rounds * 7 / 9), 1.3);
+        }
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (paints) {
+        const int files = std::atoi(argv[2]);
+        const fs::path disc = MakeDisc(root, sample, files);
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        LogOpenPaints(disc, files);
         std::error_code ec;
         fs::remove_all(root, ec);
         return 0;
