@@ -111,15 +111,19 @@ double TimeSelectAll(const fs::path& disc) {
 // user sees it: a window that has not yet had its first frame (under a profiler the window
 // system's first exposure can come later than the first pass of events) would count that frame
 // as part of the open.
-double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
-    Window w(disc);
+void ShowAndWaitForFirstFrame(QWidget& window) {
     PaintWatch shown;
-    w.form->installEventFilter(&shown);
-    w.form->show();
+    window.installEventFilter(&shown);
+    window.show();
     do
         QApplication::processEvents();
     while (!shown.painted);
-    w.form->removeEventFilter(&shown);
+    window.removeEventFilter(&shown);
+}
+
+double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
+    Window w(disc);
+    ShowAndWaitForFirstFrame(*w.form);
     const auto t0 = Clock::now();
     if (warmUp)
         WarmUpOpen(*w.form);
@@ -260,7 +264,8 @@ void ComparePeakMemory(const fs::path& disc100k, const std::vector<std::string>&
 // screen), from the click until half a second after it.
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(Clock::time_point t0) : t0_(t0) {}
+    explicit PaintLog(Clock::time_point start) : t0(start) {}
+    const Clock::time_point t0;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -269,7 +274,7 @@ protected:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w)
             return false;
-        const double ms = Seconds(t0_, Clock::now()) * 1e3;
+        const double ms = Seconds(t0, Clock::now()) * 1e3;
         QString name = w->objectName();
         if (name.isEmpty() && w->parentWidget())
             name = w->parentWidget()->objectName() + "/" + w->metaObject()->className();
@@ -292,27 +297,22 @@ private:
             n += static_cast<long long>(rect.width()) * rect.height();
         return n;
     }
-    Clock::time_point t0_;
 };
 
+// The window is shown and painted as for a timed open, then clicked.
 void LogOpenPaints(const fs::path& disc, int files) {
-    const auto settle = [](int ms) {
-        QTimer t;
-        t.setSingleShot(true);
-        t.start(ms);
-        while (t.isActive())
-            QApplication::processEvents(QEventLoop::AllEvents, ms);
-    };
     TimeOpenSection(disc, files, true);
     Window w(disc);
-    w.form->show();
-    settle(500);
+    ShowAndWaitForFirstFrame(*w.form);
     PaintLog log(Clock::now());
     qApp->installEventFilter(&log);
-    std::printf("click\n");
     w.OpenSection();
-    std::printf("clicked\n");
-    settle(500);
+    std::printf("%8.3f ms  click handled\n", Seconds(log.t0, Clock::now()) * 1e3);
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(500);
+    while (t.isActive())
+        QApplication::processEvents(QEventLoop::AllEvents, 500);
     qApp->removeEventFilter(&log);
 }
 

@@ -45,6 +45,9 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
     QTextLayout layout(opt.text, opt.font);
     layout.setTextOption(textOption);
+    // The glyphs that laying the line out gives are kept for drawing it: without this the
+    // layout drops them at endLayout() and shapes the name again to draw it.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
