@@ -178,7 +178,14 @@ void FileListControl::SyncView() {
     syncPending_ = false;
     QItemSelection sel;
     const size_t n = selected_.size();
-    for (size_t i = 0; i < n;) {
+    // The running totals say where the search can end: the one selected file is known, and
+    // the search for runs of selected files stops after the last one.
+    if (selectedCount_ == 1) {
+        const QModelIndex only = model_->index(static_cast<int>(selectedIndexSum_));
+        sel.select(only, only);
+    }
+    size_t left = selectedCount_ > 1 ? static_cast<size_t>(selectedCount_) : 0;
+    for (size_t i = 0; i < n && left > 0;) {
         if (!selected_[i]) {
             ++i;
             continue;
@@ -187,6 +194,7 @@ void FileListControl::SyncView() {
         while (j + 1 < n && selected_[j + 1])
             ++j;
         sel.select(model_->index(static_cast<int>(i)), model_->index(static_cast<int>(j)));
+        left -= std::min(left, j - i + 1);
         i = j + 1;
     }
     syncing_ = true;
