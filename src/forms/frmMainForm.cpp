@@ -239,7 +239,12 @@ bool frmMainForm::LoadBackground(const std::string& path, const DiscAccess* disc
 
 void frmMainForm::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    // A picture without transparency that covers the whole client area hides the window's
+    // colour beneath it.
+    const QSizeF picture = background_.deviceIndependentSize();
+    if (background_.isNull() || background_.hasAlpha() || picture.width() < width() ||
+        picture.height() < height())
+        p.fillRect(rect(), palette().window());
     if (background_.isNull())
         return;
     // Drawn one rectangle of the exposed region at a time: under a clip of any other shape
