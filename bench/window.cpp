@@ -107,10 +107,10 @@ double TimeSelectAll(const fs::path& disc) {
 }
 
 // From the click on the section's button in a shown window until the file list has been
-// painted with the section's files. The click comes once the window has been painted, as the
-// user sees it: a window that has not yet had its first frame (under a profiler the window
-// system's first exposure can come later than the first pass of events) would count that frame
-// as part of the open.
+// painted with the section's files. The click comes once the window has been painted and has
+// settled, as the user sees it: a window that has not yet had its first frame (under a profiler
+// the window system's first exposure can come later than the first pass of events), or whose
+// links still owe the repaint that follows it, would count that in the open.
 void ShowAndWaitForFirstFrame(QWidget& window) {
     PaintWatch shown;
     window.installEventFilter(&shown);
@@ -119,6 +119,11 @@ void ShowAndWaitForFirstFrame(QWidget& window) {
         QApplication::processEvents();
     while (!shown.painted);
     window.removeEventFilter(&shown);
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(50);
+    while (settle.isActive())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
