@@ -6,6 +6,7 @@
 #include "controls/FileRowDelegate.h"
 #include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
+#include "controls/ScrollBarBands.h"
 #include "disc/DirectoryListing.h"
 
 #include <QAbstractListModel>
@@ -58,6 +59,7 @@ FileListControl::FileListControl(QWidget* parent, const char* name, int left, in
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarBands::Apply(verticalScrollBar());
     setTextElideMode(Qt::ElideNone);
     rowHeight_ = ListRowHeight(*this);
     setGeometry(left, top, width, WholeRowsHeight(*this, height));
