@@ -15,8 +15,8 @@ class QScrollBar;
 // the same.
 class ScrollBarBands : public QProxyStyle {
 public:
-    // Rows of one band: every fill within it stays on the painting thread.
-    static constexpr int kBandRows = 64;
+    // Rows of one band: the most that a fill of one span a row keeps on the painting thread.
+    static constexpr int kBandRows = 95;
 
     // Gives bar its bands when the application paints in the toolkit's own style, whose
     // drawing the bands repeat exactly; the style belongs to bar.
