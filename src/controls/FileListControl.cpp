@@ -11,6 +11,7 @@
 
 #include <QAbstractListModel>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHoverEvent>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -116,6 +117,11 @@ void FileListControl::Fill(const std::function<void()>& read) {
     syncing_ = false;
     UpdateScrollRange();
     verticalScrollBar()->setValue(0);
+    // The scroll bar is shown or hidden for the new range now rather than in the toolkit's
+    // queued call: a bar shown once the window's repaint is queued asks for a repaint of its
+    // own, which paints it a second time just after the list's first frame.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &relayout);
     viewport()->update();
 }
 
