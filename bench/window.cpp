@@ -15,6 +15,11 @@
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //   bench_window --open [ROUNDS]
 //       the section opens of 10,000 and 100,000 files only, against readdir + sort
+//   bench_window --phases FILES [SAMPLE_DISC_FOLDER]
+//       where the time of an open goes: medians over 15 opens (after one warm-up open) of the
+//       click's own work, the wait for the window's repaint, the repaint until its first paint
+//       (on X the wait for the server to be done with the last frame), the paints before the
+//       list's rows, the rows, the scroll bar, and the rest with the flush to the screen
 //   bench_window --paints FILES [SAMPLE_DISC_FOLDER]
 //       opens a section of FILES files once (after one warm-up open) and prints every paint
 //       of a widget and every repaint of the window that the open and the next half second
@@ -48,6 +53,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -106,11 +112,10 @@ double TimeSelectAll(const fs::path& disc) {
     return Seconds(t0, t1);
 }
 
-// From the click on the section's button in a shown window until the file list has been
-// painted with the section's files. The click comes once the window has been painted and has
-// settled, as the user sees it: a window that has not yet had its first frame (under a profiler
-// the window system's first exposure can come later than the first pass of events), or whose
-// links still owe the repaint that follows it, would count that in the open.
+// Shows the window and lets it work until it has been painted and has settled, as the user
+// sees it before a click: a window that has not yet had its first frame (under a profiler the
+// window system's first exposure can come later than the first pass of events), or whose links
+// still owe the repaint that follows it, would count that in an open.
 void ShowAndWaitForFirstFrame(QWidget& window) {
     PaintWatch shown;
     window.installEventFilter(&shown);
@@ -126,6 +131,8 @@ void ShowAndWaitForFirstFrame(QWidget& window) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// From the click on the section's button in a shown window until the file list has been
+// painted with the section's files.
 double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
     ShowAndWaitForFirstFrame(*w.form);
@@ -321,6 +328,71 @@ void LogOpenPaints(const fs::path& disc, int files) {
     qApp->removeEventFilter(&log);
 }
 
+// The moments of one open that --phases reports.
+class OpenPhases : public QObject {
+public:
+    Clock::time_point repaint, firstPaint, rows, scrollBar, checkBox;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto now = Clock::now();
+        const auto first = [&](Clock::time_point& t) {
+            if (t == Clock::time_point())
+                t = now;
+        };
+        if (e->type() == QEvent::UpdateRequest)
+            first(repaint);
+        if (e->type() != QEvent::Paint)
+            return false;
+        first(firstPaint);
+        if (o->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            first(rows);
+        else if (o->inherits("QScrollBar"))
+            first(scrollBar);
+        else if (o->objectName() == QLatin1String("chkSelectAll"))
+            first(checkBox);
+        return false;
+    }
+};
+
+void PrintOpenPhases(const fs::path& disc, int files) {
+    TimeOpenSection(disc, files, true);
+    const char* names[] = {"readdir + sort (the reference)",
+                           "the click's own work",
+                           "until the window's repaint",
+                           "the repaint until its first paint",
+                           "paints before the list's rows",
+                           "the list's rows",
+                           "the scroll bar",
+                           "the rest and the flush"};
+    std::vector<std::vector<double>> phases(std::size(names));
+    for (int r = 0; r < 15; ++r) {
+        phases[0].push_back(TimeReaddirSort(disc / "Big", files));
+        Window w(disc);
+        ShowAndWaitForFirstFrame(*w.form);
+        OpenPhases at;
+        PaintWatch watch;
+        w.form->flbFileList->viewport()->installEventFilter(&watch);
+        qApp->installEventFilter(&at);
+        const auto click = Clock::now();
+        w.OpenSection();
+        const auto clicked = Clock::now();
+        while (!watch.painted)
+            QApplication::processEvents();
+        const auto painted = Clock::now();
+        qApp->removeEventFilter(&at);
+        w.form->flbFileList->viewport()->removeEventFilter(&watch);
+        const Clock::time_point marks[] = {click,   clicked,      at.repaint,  at.firstPaint,
+                                           at.rows, at.scrollBar, at.checkBox, painted};
+        for (size_t i = 1; i < std::size(marks); ++i)
+            phases[i].push_back(marks[i - 1] < marks[i] ? Seconds(marks[i - 1], marks[i]) : 0);
+    }
+    std::printf("Where an open of %d files goes (medians of 15, %s platform)\n", files,
+                PlatformName().c_str());
+    for (size_t i = 0; i < phases.size(); ++i)
+        std::printf("  %-36s %7.3f ms\n", names[i], Median(phases[i]) * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -338,8 +410,9 @@ int main(int argc, char** argv) {
     const bool memoryOnly = argc >= 2 && std::strcmp(argv[1], "--memory") == 0;
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
     const bool paints = argc > 2 && std::strcmp(argv[1], "--paints") == 0;
+    const bool phases = argc > 2 && std::strcmp(argv[1], "--phases") == 0;
     const bool openOnly = argc >= 2 && std::strcmp(argv[1], "--open") == 0;
-    const int argSample = profile || paints ? 3 : 1;
+    const int argSample = profile || paints || phases ? 3 : 1;
     const fs::path sample = argc > argSample && !memoryOnly && !openOnly ? fs::path(argv[argSample])
                                                                          : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-XXXXXX";
@@ -369,6 +442,16 @@ int main(int argc, char** argv) {
             CompareOpenSection(disc10k, 10000, rounds, 1.3);
             CompareOpenSection(disc100k, 100000, std::max(1, rounds * 7 / 9), 1.3);
         }
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (phases) {
+        const int files = std::atoi(argv[2]);
+        const fs::path disc = MakeDisc(root, sample, files);
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        PrintOpenPhases(disc, files);
         std::error_code ec;
         fs::remove_all(root, ec);
         return 0;
