@@ -115,20 +115,26 @@ double TimeSelectAll(const fs::path& disc) {
 // Shows the window and lets it work until it has been painted and has settled, as the user
 // sees it before a click: a window that has not yet had its first frame (under a profiler the
 // window system's first exposure can come later than the first pass of events), or whose links
-// still owe the repaint that follows it, would count that in an open.
+// still owe the repaint that follows it, would count that in an open. The passes of events
+// follow one another without a pause, as the benchmark has always clicked: after a pause the
+// window system's first answer comes later, for the open and for the reference's window alike.
 void ShowAndWaitForFirstFrame(QWidget& window) {
-    PaintWatch shown;
-    window.installEventFilter(&shown);
+    PaintWatch painted;
+    window.installEventFilter(&painted);
     window.show();
     do
         QApplication::processEvents();
-    while (!shown.painted);
-    window.removeEventFilter(&shown);
-    QTimer settle;
-    settle.setSingleShot(true);
-    settle.start(50);
-    while (settle.isActive())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!painted.painted);
+    // The window becomes active a moment later, and its links repaint then.
+    for (int pass = 0; pass < 100000 && !window.isActiveWindow(); ++pass)
+        QApplication::processEvents();
+    for (int pass = 0; pass < 20; ++pass) {
+        painted.painted = false;
+        QApplication::processEvents();
+        if (!painted.painted && pass >= 2)
+            break;
+    }
+    window.removeEventFilter(&painted);
 }
 
 // From the click on the section's button in a shown window until the file list has been
