@@ -13,10 +13,22 @@
 //   bench_window --profile-open FILES [SAMPLE_DISC_FOLDER]
 //       opens a section of FILES files once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
+//   bench_window --open [ROUNDS]
+//       the section opens of 10,000 and 100,000 files only, against readdir + sort
+//   bench_window --phases FILES [SAMPLE_DISC_FOLDER]
+//       where the time of an open goes: medians over 15 opens (after one warm-up open) of the
+//       click's own work, the wait for the window's repaint, the repaint until its first paint
+//       (on X the wait for the server to be done with the last frame), the paints before the
+//       list's rows, the rows, the scroll bar, and the rest with the flush to the screen
+//   bench_window --paints FILES [SAMPLE_DISC_FOLDER]
+//       opens a section of FILES files once (after one warm-up open) and prints every paint
+//       of a widget and every repaint of the window that the open and the next half second
+//       bring, with the region painted
 //
 // Runs on the offscreen platform unless a display is set. Figures only; nothing is asserted.
 #include "ChildProcess.h"
 #include "FirstFrame.h"
+#include "PaintWatch.h"
 #include "WindowTiming.h"
 #include "config/AppState.h"
 #include "disc/DirectoryListing.h"
@@ -26,6 +38,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -40,6 +53,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -98,12 +112,36 @@ double TimeSelectAll(const fs::path& disc) {
     return Seconds(t0, t1);
 }
 
+// Shows the window and lets it work until it has been painted and has settled, as the user
+// sees it before a click: a window that has not yet had its first frame (under a profiler the
+// window system's first exposure can come later than the first pass of events), or whose links
+// still owe the repaint that follows it, would count that in an open. The passes of events
+// follow one another without a pause, as the benchmark has always clicked: after a pause the
+// window system's first answer comes later, for the open and for the reference's window alike.
+void ShowAndWaitForFirstFrame(QWidget& window) {
+    PaintWatch painted;
+    window.installEventFilter(&painted);
+    window.show();
+    do
+        QApplication::processEvents();
+    while (!painted.painted);
+    // The window becomes active a moment later, and its links repaint then.
+    for (int pass = 0; pass < 100000 && !window.isActiveWindow(); ++pass)
+        QApplication::processEvents();
+    for (int pass = 0; pass < 20; ++pass) {
+        painted.painted = false;
+        QApplication::processEvents();
+        if (!painted.painted && pass >= 2)
+            break;
+    }
+    window.removeEventFilter(&painted);
+}
+
 // From the click on the section's button in a shown window until the file list has been
 // painted with the section's files.
 double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
-    w.form->show();
-    QApplication::processEvents();
+    ShowAndWaitForFirstFrame(*w.form);
     const auto t0 = Clock::now();
     if (warmUp)
         WarmUpOpen(*w.form);
@@ -239,6 +277,128 @@ void ComparePeakMemory(const fs::path& disc100k, const std::vector<std::string>&
                     launchers[i].c_str());
 }
 
+// Prints the paints that reach the widgets of the window, and the repaints of the window (each
+// paints its widgets' dirty regions into the window's backing store and flushes that to the
+// screen), from the click until half a second after it.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(Clock::time_point start) : t0(start) {}
+    const Clock::time_point t0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint && e->type() != QEvent::UpdateRequest)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            return false;
+        const double ms = Seconds(t0, Clock::now()) * 1e3;
+        QString name = w->objectName();
+        if (name.isEmpty() && w->parentWidget())
+            name = w->parentWidget()->objectName() + "/" + w->metaObject()->className();
+        if (e->type() == QEvent::UpdateRequest) {
+            std::printf("%8.3f ms  repaint of the window %s\n", ms, qPrintable(name));
+            return false;
+        }
+        const QRegion& r = static_cast<QPaintEvent*>(e)->region();
+        const QRect b = r.boundingRect();
+        std::printf("%8.3f ms    paint %-28s %d rect(s), bounds %d,%d %dx%d (%lld px)\n", ms,
+                    qPrintable(name), static_cast<int>(r.rectCount()), b.x(), b.y(), b.width(),
+                    b.height(), Pixels(r));
+        return false;
+    }
+
+private:
+    static long long Pixels(const QRegion& r) {
+        long long n = 0;
+        for (const QRect& rect : r)
+            n += static_cast<long long>(rect.width()) * rect.height();
+        return n;
+    }
+};
+
+// The window is shown and painted as for a timed open, then clicked.
+void LogOpenPaints(const fs::path& disc, int files) {
+    TimeOpenSection(disc, files, true);
+    Window w(disc);
+    ShowAndWaitForFirstFrame(*w.form);
+    PaintLog log(Clock::now());
+    qApp->installEventFilter(&log);
+    w.OpenSection();
+    std::printf("%8.3f ms  click handled\n", Seconds(log.t0, Clock::now()) * 1e3);
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(500);
+    while (t.isActive())
+        QApplication::processEvents(QEventLoop::AllEvents, 500);
+    qApp->removeEventFilter(&log);
+}
+
+// The moments of one open that --phases reports.
+class OpenPhases : public QObject {
+public:
+    Clock::time_point repaint, firstPaint, rows, scrollBar, checkBox;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto now = Clock::now();
+        const auto first = [&](Clock::time_point& t) {
+            if (t == Clock::time_point())
+                t = now;
+        };
+        if (e->type() == QEvent::UpdateRequest)
+            first(repaint);
+        if (e->type() != QEvent::Paint)
+            return false;
+        first(firstPaint);
+        if (o->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            first(rows);
+        else if (o->inherits("QScrollBar"))
+            first(scrollBar);
+        else if (o->objectName() == QLatin1String("chkSelectAll"))
+            first(checkBox);
+        return false;
+    }
+};
+
+void PrintOpenPhases(const fs::path& disc, int files) {
+    TimeOpenSection(disc, files, true);
+    const char* names[] = {"readdir + sort (the reference)",
+                           "the click's own work",
+                           "until the window's repaint",
+                           "the repaint until its first paint",
+                           "paints before the list's rows",
+                           "the list's rows",
+                           "the scroll bar",
+                           "the rest and the flush"};
+    std::vector<std::vector<double>> phases(std::size(names));
+    for (int r = 0; r < 15; ++r) {
+        phases[0].push_back(TimeReaddirSort(disc / "Big", files));
+        Window w(disc);
+        ShowAndWaitForFirstFrame(*w.form);
+        OpenPhases at;
+        PaintWatch watch;
+        w.form->flbFileList->viewport()->installEventFilter(&watch);
+        qApp->installEventFilter(&at);
+        const auto click = Clock::now();
+        w.OpenSection();
+        const auto clicked = Clock::now();
+        while (!watch.painted)
+            QApplication::processEvents();
+        const auto painted = Clock::now();
+        qApp->removeEventFilter(&at);
+        w.form->flbFileList->viewport()->removeEventFilter(&watch);
+        const Clock::time_point marks[] = {click,   clicked,      at.repaint,  at.firstPaint,
+                                           at.rows, at.scrollBar, at.checkBox, painted};
+        for (size_t i = 1; i < std::size(marks); ++i)
+            phases[i].push_back(marks[i - 1] < marks[i] ? Seconds(marks[i - 1], marks[i]) : 0);
+    }
+    std::printf("Where an open of %d files goes (medians of 15, %s platform)\n", files,
+                PlatformName().c_str());
+    for (size_t i = 0; i < phases.size(); ++i)
+        std::printf("  %-36s %7.3f ms\n", names[i], Median(phases[i]) * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -255,9 +415,12 @@ int main(int argc, char** argv) {
 
     const bool memoryOnly = argc >= 2 && std::strcmp(argv[1], "--memory") == 0;
     const bool profile = argc > 2 && std::strcmp(argv[1], "--profile-open") == 0;
-    const int argSample = profile ? 3 : 1;
-    const fs::path sample =
-        argc > argSample && !memoryOnly ? fs::path(argv[argSample]) : fs::path(QV_SAMPLE_DISC);
+    const bool paints = argc > 2 && std::strcmp(argv[1], "--paints") == 0;
+    const bool phases = argc > 2 && std::strcmp(argv[1], "--phases") == 0;
+    const bool openOnly = argc >= 2 && std::strcmp(argv[1], "--open") == 0;
+    const int argSample = profile || paints || phases ? 3 : 1;
+    const fs::path sample = argc > argSample && !memoryOnly && !openOnly ? fs::path(argv[argSample])
+                                                                         : fs::path(QV_SAMPLE_DISC);
     char tmpl[] = "/tmp/qvbench-XXXXXX";
     if (!mkdtemp(tmpl))
         return 1;
@@ -271,6 +434,40 @@ int main(int argc, char** argv) {
         TimeOpenSection(disc, files, true);
         std::printf("open section of %d files: %.3f ms\n", files,
                     TimeOpenSection(disc, files) * 1e3);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (openOnly) {
+        const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+        const fs::path disc10k = MakeDisc(root, sample, 10000);
+        const fs::path disc100k = MakeDisc(root, sample, 100000);
+        {
+            int qargc = 1;
+            QApplication app(qargc, argv);
+            CompareOpenSection(disc10k, 10000, rounds, 1.3);
+            CompareOpenSection(disc100k, 100000, std::max(1, rounds * 7 / 9), 1.3);
+        }
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (phases) {
+        const int files = std::atoi(argv[2]);
+        const fs::path disc = MakeDisc(root, sample, files);
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        PrintOpenPhases(disc, files);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return 0;
+    }
+    if (paints) {
+        const int files = std::atoi(argv[2]);
+        const fs::path disc = MakeDisc(root, sample, files);
+        int qargc = 1;
+        QApplication app(qargc, argv);
+        LogOpenPaints(disc, files);
         std::error_code ec;
         fs::remove_all(root, ec);
         return 0;

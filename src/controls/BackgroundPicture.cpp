@@ -64,6 +64,15 @@ void BackgroundPicture::Set(QImage image) {
     pixmap_ = indexed_.isNull() ? QPixmap::fromImage(std::move(image)) : QPixmap();
 }
 
+bool BackgroundPicture::CoversOpaquely(const QSize& area) const {
+    if (IsIndexed())
+        return indexed_.width() >= area.width() && indexed_.height() >= area.height();
+    if (pixmap_.isNull() || pixmap_.hasAlpha())
+        return false;
+    const QSizeF size = pixmap_.deviceIndependentSize();
+    return size.width() >= area.width() && size.height() >= area.height();
+}
+
 void BackgroundPicture::Draw(QPainter& p, const QRegion& exposed) const {
     if (IsNull())
         return;

@@ -18,6 +18,10 @@ public:
     bool IsNull() const { return indexed_.isNull() && pixmap_.isNull(); }
     // Whether the picture is held as colour indices.
     bool IsIndexed() const { return !indexed_.isNull(); }
+    // Whether drawing the picture covers an area of this size from the top left corner with
+    // opaque pixels, so that nothing drawn beneath it shows. Pictures held as indices are drawn
+    // as opaque 32-bit pixels.
+    bool CoversOpaquely(const QSize& area) const;
 
     // Draws the exposed part of the picture, its top left corner at the painter's origin, one
     // rectangle of the region at a time: under a clip of any other shape (the region less the

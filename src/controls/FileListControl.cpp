@@ -6,10 +6,12 @@
 #include "controls/FileRowDelegate.h"
 #include "controls/LeftButtonOnly.h"
 #include "controls/ListRows.h"
+#include "controls/ScrollBarBands.h"
 #include "disc/DirectoryListing.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHoverEvent>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -58,6 +60,7 @@ FileListControl::FileListControl(QWidget* parent, const char* name, int left, in
     // Names wider than the list are cut at its edge: a horizontal scroll bar would cover part
     // of the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBarBands::Apply(verticalScrollBar());
     setTextElideMode(Qt::ElideNone);
     rowHeight_ = ListRowHeight(*this);
     setGeometry(left, top, width, WholeRowsHeight(*this, height));
@@ -114,6 +117,11 @@ void FileListControl::Fill(const std::function<void()>& read) {
     syncing_ = false;
     UpdateScrollRange();
     verticalScrollBar()->setValue(0);
+    // The scroll bar is shown or hidden for the new range now rather than in the toolkit's
+    // queued call: a bar shown once the window's repaint is queued asks for a repaint of its
+    // own, which paints it a second time just after the list's first frame.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &relayout);
     viewport()->update();
 }
 
@@ -178,7 +186,14 @@ void FileListControl::SyncView() {
     syncPending_ = false;
     QItemSelection sel;
     const size_t n = selected_.size();
-    for (size_t i = 0; i < n;) {
+    // The running totals say where the search can end: the one selected file is known, and
+    // the search for runs of selected files stops after the last one.
+    if (selectedCount_ == 1) {
+        const QModelIndex only = model_->index(static_cast<int>(selectedIndexSum_));
+        sel.select(only, only);
+    }
+    size_t left = selectedCount_ > 1 ? static_cast<size_t>(selectedCount_) : 0;
+    for (size_t i = 0; i < n && left > 0;) {
         if (!selected_[i]) {
             ++i;
             continue;
@@ -187,6 +202,7 @@ void FileListControl::SyncView() {
         while (j + 1 < n && selected_[j + 1])
             ++j;
         sel.select(model_->index(static_cast<int>(i)), model_->index(static_cast<int>(j)));
+        left -= std::min(left, j - i + 1);
         i = j + 1;
     }
     syncing_ = true;

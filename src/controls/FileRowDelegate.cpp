@@ -45,6 +45,9 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
     QTextLayout layout(opt.text, opt.font);
     layout.setTextOption(textOption);
+    // The glyphs that laying the line out gives are kept for drawing it: without this the
+    // layout drops them at endLayout() and shapes the name again to draw it.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -62,7 +65,9 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     painter->setClipRect(opt.rect);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    // The panel of a plain row is the selection's colour; an unselected one paints nothing.
+    if (opt.state & QStyle::State_Selected)
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     QPalette::ColorGroup group =
         (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))

@@ -241,7 +241,10 @@ bool frmMainForm::LoadBackground(const std::string& path, const DiscAccess* disc
 
 void frmMainForm::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    // A picture without transparency that covers the whole client area hides the window's
+    // colour beneath it.
+    if (!background_.CoversOpaquely(size()))
+        p.fillRect(rect(), palette().window());
     background_.Draw(p, e->region());
 }
 

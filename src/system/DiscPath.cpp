@@ -42,6 +42,24 @@ private:
     DIR* dir_;
 };
 
+// Whether name folds to wanted (itself folded). A name of ASCII characters only folds by
+// lowering its letters, which is compared in place; any other name is folded as a whole.
+bool FoldsTo(std::string_view name, std::string_view wanted) {
+    bool ascii = true;
+    bool same = name.size() == wanted.size();
+    for (std::size_t i = 0; i < name.size() && ascii; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            ascii = false;
+        else if (same) {
+            const char lowered =
+                c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+            same = lowered == wanted[i];
+        }
+    }
+    return ascii ? same : CaseFold(name) == wanted;
+}
+
 } // namespace
 
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder,
@@ -57,7 +75,7 @@ std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& fo
         const std::string_view entryName = entry->d_name;
         if (entryName == "." || entryName == "..")
             continue;
-        if (CaseFold(entryName) == wanted && (!best || entryName < *best))
+        if (FoldsTo(entryName, wanted) && (!best || entryName < *best))
             best = std::string(entryName);
     }
     return best;

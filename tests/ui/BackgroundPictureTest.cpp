@@ -112,4 +112,29 @@ TEST(BackgroundPictureTest, APictureOfIndicesIsHeldAsItIs) {
     EXPECT_EQ(drawn, expected);
 }
 
+// Only a picture that hides everything beneath it over the whole area lets the window skip
+// its colour there.
+TEST(BackgroundPictureTest, APictureCoversTheAreaOnlyWhenOpaqueAndLargeEnough) {
+    struct Case {
+        const char* name;
+        QImage image;
+        QSize area;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"indices, the same size", Picture(200), QSize(640, 480), true},
+        {"indices, a smaller area", Picture(200), QSize(320, 200), true},
+        {"indices, a wider area", Picture(200), QSize(641, 480), false},
+        {"32-bit opaque, the same size", Picture(300), QSize(640, 480), true},
+        {"32-bit opaque, a taller area", Picture(300), QSize(640, 481), false},
+        {"with transparency", Picture(2, QImage::Format_ARGB32), QSize(640, 480), false},
+        {"none", QImage(), QSize(640, 480), false},
+    };
+    for (const Case& c : cases) {
+        BackgroundPicture picture;
+        picture.Set(c.image);
+        EXPECT_EQ(picture.CoversOpaquely(c.area), c.covers) << c.name;
+    }
+}
+
 } // namespace
