@@ -6,48 +6,17 @@
 #include "browse/DiscFiles.h"
 #include "browse/FileSelection.h"
 #include "controls/Geometry.h"
-#include "disc/DiscAccess.h"
 #include "forms/frmMainForm.h"
 #include "views/Views.h"
 
-#include <map>
-#include <memory>
-#include <string>
-
-namespace {
-
-// Loads the normal pictures back. The sections that are not shown often name one and the same
-// picture (a missing one, when their image setting is missing): each path is found on the disc
-// once, and every control still loads its picture from the file.
-class NormalPictures {
-public:
-    explicit NormalPictures(const AppState& state) : disc_(DiscOf(state)) {}
-
-    void Load(ImageControl* control, const std::string& path) {
-        auto it = found_.find(path);
-        if (it == found_.end())
-            it = found_.emplace(path, disc_->Find(path)).first;
-        control->LoadPicture(it->second, disc_.get());
-    }
-
-private:
-    std::shared_ptr<const DiscAccess> disc_;
-    std::map<std::string, std::string> found_;
-};
-
-} // namespace
-
 void DispatchButtonClick(frmMainForm& f) {
     AppState& s = f.state;
-    {
-        NormalPictures normal(s);
-        for (size_t n = 0; n < 8; ++n)
-            normal.Load(f.imgOka[n], DiscPath(s, "buttons\\" + s.SectionImages[n]));
-        normal.Load(f.imgHelp, DiscPath(s, "buttons\\btn_help.gif"));
-        normal.Load(f.imgHome, DiscPath(s, "buttons\\btn_home.gif"));
-        if (Shown(f.imgOka[8]))
-            normal.Load(f.imgOka[8], DiscPath(s, "buttons\\" + s.SectionImages[8]));
-    }
+    for (size_t n = 0; n < 8; ++n)
+        LoadDiscPicture(s, f.imgOka[n], DiscPath(s, "buttons\\" + s.SectionImages[n]));
+    LoadDiscPicture(s, f.imgHelp, DiscPath(s, "buttons\\btn_help.gif"));
+    LoadDiscPicture(s, f.imgHome, DiscPath(s, "buttons\\btn_home.gif"));
+    if (Shown(f.imgOka[8]))
+        LoadDiscPicture(s, f.imgOka[8], DiscPath(s, "buttons\\" + s.SectionImages[8]));
 
     if (!s.AtHome)
         ResetOpenInstallButton(f);
