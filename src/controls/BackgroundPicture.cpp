@@ -55,13 +55,15 @@ QImage IndexedCopy(const QImage& image) {
 }
 
 void BackgroundPicture::Set(QImage image) {
-    if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 256) {
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 256)
         indexed_ = std::move(image);
-        pixmap_ = QPixmap();
-        return;
-    }
-    indexed_ = IndexedCopy(image);
+    else
+        indexed_ = IndexedCopy(image);
     pixmap_ = indexed_.isNull() ? QPixmap::fromImage(std::move(image)) : QPixmap();
+    colours_.fill(0);
+    const QList<QRgb> table = indexed_.colorTable();
+    std::copy(table.begin(), table.begin() + std::min<qsizetype>(table.size(), 256),
+              colours_.begin());
 }
 
 bool BackgroundPicture::CoversOpaquely(const QSize& area) const {
@@ -76,6 +78,10 @@ bool BackgroundPicture::CoversOpaquely(const QSize& area) const {
 void BackgroundPicture::Draw(QPainter& p, const QRegion& exposed) const {
     if (IsNull())
         return;
+    if (IsIndexed()) {
+        DrawIndexed(p, exposed);
+        return;
+    }
     // The painter is clipped to the region already: one rectangle needs no clip of its own.
     const bool one = exposed.rectCount() == 1;
     if (!one)
@@ -83,34 +89,42 @@ void BackgroundPicture::Draw(QPainter& p, const QRegion& exposed) const {
     for (const QRect& r : exposed) {
         if (!one)
             p.setClipRect(r);
-        if (IsIndexed())
-            DrawIndexed(p, r & indexed_.rect());
-        else
-            p.drawPixmap(0, 0, pixmap_);
+        p.drawPixmap(0, 0, pixmap_);
     }
     if (!one)
         p.restore();
 }
 
-void BackgroundPicture::DrawIndexed(QPainter& p, const QRect& area) const {
-    if (area.isEmpty())
+void BackgroundPicture::DrawIndexed(QPainter& p, const QRegion& exposed) const {
+    // Each rectangle is drawn exactly, so it needs no clip of its own; one strip serves them all.
+    int widest = 0;
+    int tallest = 0;
+    for (const QRect& r : exposed) {
+        const QRect area = r & indexed_.rect();
+        widest = std::max(widest, area.width());
+        tallest = std::max(tallest, area.height());
+    }
+    if (widest <= 0 || tallest <= 0)
         return;
-    std::array<QRgb, 256> colours{};
-    const QList<QRgb> table = indexed_.colorTable();
-    std::copy(table.begin(), table.begin() + std::min<qsizetype>(table.size(), 256),
-              colours.begin());
-    const int rows = std::clamp(kStripBytes / (area.width() * 4), 1, area.height());
-    QImage strip(area.width(), rows, QImage::Format_RGB32);
+    const int rows = std::clamp(kStripBytes / (widest * 4), 1, tallest);
+    QImage strip(widest, rows, QImage::Format_RGB32);
     if (strip.isNull())
         return;
-    for (int top = area.top(); top <= area.bottom(); top += rows) {
-        const int n = std::min(rows, area.bottom() + 1 - top);
-        for (int i = 0; i < n; ++i) {
-            const uchar* in = indexed_.constScanLine(top + i) + area.left();
-            auto* out = reinterpret_cast<QRgb*>(strip.scanLine(i));
-            for (int x = 0; x < area.width(); ++x)
-                out[x] = colours[in[x]];
+    for (const QRect& r : exposed) {
+        const QRect area = r & indexed_.rect();
+        if (area.isEmpty())
+            continue;
+        for (int top = area.top(); top <= area.bottom(); top += rows) {
+            const int n = std::min(rows, area.bottom() + 1 - top);
+            uchar* bits = strip.bits();
+            const qsizetype stride = strip.bytesPerLine();
+            for (int i = 0; i < n; ++i) {
+                const uchar* in = indexed_.constScanLine(top + i) + area.left();
+                auto* out = reinterpret_cast<QRgb*>(bits + i * stride);
+                for (int x = 0; x < area.width(); ++x)
+                    out[x] = colours_[in[x]];
+            }
+            p.drawImage(QPoint(area.left(), top), strip, QRect(0, 0, area.width(), n));
         }
-        p.drawImage(QPoint(area.left(), top), strip, QRect(0, 0, area.width(), n));
     }
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
+#include <array>
 
 class QPainter;
 
@@ -31,9 +32,10 @@ public:
     void Draw(QPainter& p, const QRegion& exposed) const;
 
 private:
-    void DrawIndexed(QPainter& p, const QRect& area) const;
+    void DrawIndexed(QPainter& p, const QRegion& exposed) const;
 
     QImage indexed_;
+    std::array<QRgb, 256> colours_{}; // indexed_'s colour table, for drawing
     QPixmap pixmap_;
 };
 
