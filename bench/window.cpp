@@ -137,8 +137,9 @@ void ShowAndWaitForFirstFrame(QWidget& window) {
     window.removeEventFilter(&painted);
 }
 
-// From the click on the section's button in a shown window until the file list has been
-// painted with the section's files.
+// From the pointer's move onto the section's button in a shown window and its click, as the
+// platform hands them to the toolkit, until the file list has been painted with the section's
+// files.
 double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
     ShowAndWaitForFirstFrame(*w.form);
@@ -381,7 +382,7 @@ void PrintOpenPhases(const fs::path& disc, int files) {
         w.form->flbFileList->viewport()->installEventFilter(&watch);
         qApp->installEventFilter(&at);
         const auto click = Clock::now();
-        w.OpenSection();
+        ClickFirstSection(*w.form);
         const auto clicked = Clock::now();
         while (!watch.painted)
             QApplication::processEvents();

@@ -5,6 +5,8 @@
 #include "views/ButtonDispatch.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <cstdlib>
 
 double Seconds(BenchClock::time_point a, BenchClock::time_point b) {
@@ -26,13 +28,29 @@ std::string PlatformName() {
     return "default";
 }
 
+void ClickFirstSection(frmMainForm& form) {
+    QWindow* window = form.windowHandle();
+    if (!window) { // a window never shown gets no pointer events
+        form.imgOka[0]->onMouseMove();
+        DispatchButtonClick(form);
+        return;
+    }
+    // From bare background onto the button: the toolkit drops a move to where the pointer
+    // already is, as it is after the last window's click.
+    const QPoint bare(form.width() - 10, form.height() * 5 / 8);
+    const QPoint button = form.imgOka[0]->geometry().center();
+    QTest::mouseMove(window, bare);
+    QTest::mouseMove(window, button);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, button);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, button);
+}
+
 namespace {
 
 void OpenAndWaitForPaint(frmMainForm& form) {
     PaintWatch watch;
     form.flbFileList->viewport()->installEventFilter(&watch);
-    form.imgOka[0]->onMouseMove();
-    DispatchButtonClick(form);
+    ClickFirstSection(form);
     while (!watch.painted)
         QApplication::processEvents();
     form.flbFileList->viewport()->removeEventFilter(&watch);

@@ -24,6 +24,12 @@ std::string PlatformName();
 // file list has been painted. The window must be shown.
 void OpenUntilPainted(frmMainForm& form);
 
+// Opens the first section as the user does: the pointer moves onto its button and clicks it, the
+// events coming the way the platform hands them to the toolkit (so the toolkit also does what it
+// does for a pointer inside the window, such as asking the window system where the pointer is
+// whenever a control is shown). A window that has not been shown has the click run directly.
+void ClickFirstSection(frmMainForm& form);
+
 // The same open, outside OpenUntilPainted: a profiler that collects that function sees only the
 // opens that follow this warm-up.
 void WarmUpOpen(frmMainForm& form);
