@@ -453,22 +453,17 @@ int main(int argc, char** argv) {
         fs::remove_all(root, ec);
         return 0;
     }
-    if (phases) {
+    if (phases || paints) {
         const int files = std::atoi(argv[2]);
         const fs::path disc = MakeDisc(root, sample, files);
-        int qargc = 1;
-        QApplication app(qargc, argv);
-        PrintOpenPhases(disc, files);
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        return 0;
-    }
-    if (paints) {
-        const int files = std::atoi(argv[2]);
-        const fs::path disc = MakeDisc(root, sample, files);
-        int qargc = 1;
-        QApplication app(qargc, argv);
-        LogOpenPaints(disc, files);
+        {
+            int qargc = 1;
+            QApplication app(qargc, argv);
+            if (phases)
+                PrintOpenPhases(disc, files);
+            else
+                LogOpenPaints(disc, files);
+        }
         std::error_code ec;
         fs::remove_all(root, ec);
         return 0;
