@@ -184,6 +184,7 @@ double TimeOpenSection(const fs::path& disc, const ResourceCache& cache, bool wa
     Window w(disc, cache);
     w.form->show();
     QApplication::processEvents();
+    PointAtFirstSection(*w.form);
     const auto t0 = BenchClock::now();
     if (warmUp)
         WarmUpOpen(*w.form);

@@ -137,12 +137,13 @@ void ShowAndWaitForFirstFrame(QWidget& window) {
     window.removeEventFilter(&painted);
 }
 
-// From the pointer's move onto the section's button in a shown window and its click, as the
-// platform hands them to the toolkit, until the file list has been painted with the section's
-// files.
+// From the click on the section's button in a shown window, the pointer on it and the click
+// handed to the toolkit as the platform hands them, until the file list has been painted with
+// the section's files.
 double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     Window w(disc);
     ShowAndWaitForFirstFrame(*w.form);
+    PointAtFirstSection(*w.form);
     const auto t0 = Clock::now();
     if (warmUp)
         WarmUpOpen(*w.form);
@@ -339,6 +340,7 @@ void LogOpenPaints(const fs::path& disc, int files) {
 class OpenPhases : public QObject {
 public:
     Clock::time_point repaint, firstPaint, rows, scrollBar, checkBox;
+    bool released = false;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -347,9 +349,12 @@ protected:
             if (t == Clock::time_point())
                 t = now;
         };
-        if (e->type() == QEvent::UpdateRequest)
+        // The click's work runs in the release's handling; the repaint follows it.
+        if (e->type() == QEvent::MouseButtonRelease)
+            released = true;
+        if (e->type() == QEvent::UpdateRequest && released)
             first(repaint);
-        if (e->type() != QEvent::Paint)
+        if (e->type() != QEvent::Paint || repaint == Clock::time_point())
             return false;
         first(firstPaint);
         if (o->objectName() == QLatin1String("qt_scrollarea_viewport"))
@@ -365,8 +370,7 @@ protected:
 void PrintOpenPhases(const fs::path& disc, int files) {
     TimeOpenSection(disc, files, true);
     const char* names[] = {"readdir + sort (the reference)",
-                           "the click's own work",
-                           "until the window's repaint",
+                           "the click and its own work",
                            "the repaint until its first paint",
                            "paints before the list's rows",
                            "the list's rows",
@@ -377,20 +381,20 @@ void PrintOpenPhases(const fs::path& disc, int files) {
         phases[0].push_back(TimeReaddirSort(disc / "Big", files));
         Window w(disc);
         ShowAndWaitForFirstFrame(*w.form);
+        PointAtFirstSection(*w.form);
         OpenPhases at;
         PaintWatch watch;
         w.form->flbFileList->viewport()->installEventFilter(&watch);
         qApp->installEventFilter(&at);
         const auto click = Clock::now();
         ClickFirstSection(*w.form);
-        const auto clicked = Clock::now();
         while (!watch.painted)
             QApplication::processEvents();
         const auto painted = Clock::now();
         qApp->removeEventFilter(&at);
         w.form->flbFileList->viewport()->removeEventFilter(&watch);
-        const Clock::time_point marks[] = {click,   clicked,      at.repaint,  at.firstPaint,
-                                           at.rows, at.scrollBar, at.checkBox, painted};
+        const Clock::time_point marks[] = {click,        at.repaint,  at.firstPaint, at.rows,
+                                           at.scrollBar, at.checkBox, painted};
         for (size_t i = 1; i < std::size(marks); ++i)
             phases[i].push_back(marks[i - 1] < marks[i] ? Seconds(marks[i - 1], marks[i]) : 0);
     }

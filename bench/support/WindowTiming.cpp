@@ -28,19 +28,26 @@ std::string PlatformName() {
     return "default";
 }
 
+void PointAtFirstSection(frmMainForm& form) {
+    QWindow* window = form.windowHandle();
+    if (!window)
+        return;
+    // From bare background onto the button: the toolkit drops a move to where the pointer
+    // already is, as it is after the last window's click.
+    QTest::mouseMove(window, QPoint(form.width() - 10, form.height() * 5 / 8));
+    QTest::mouseMove(window, form.imgOka[0]->geometry().center());
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+}
+
 void ClickFirstSection(frmMainForm& form) {
     QWindow* window = form.windowHandle();
-    if (!window) { // a window never shown gets no pointer events
+    if (!window || !form.imgButton->isVisible()) { // no pointer on the button: run the click
         form.imgOka[0]->onMouseMove();
         DispatchButtonClick(form);
         return;
     }
-    // From bare background onto the button: the toolkit drops a move to where the pointer
-    // already is, as it is after the last window's click.
-    const QPoint bare(form.width() - 10, form.height() * 5 / 8);
     const QPoint button = form.imgOka[0]->geometry().center();
-    QTest::mouseMove(window, bare);
-    QTest::mouseMove(window, button);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, button);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, button);
 }

@@ -24,10 +24,14 @@ std::string PlatformName();
 // file list has been painted. The window must be shown.
 void OpenUntilPainted(frmMainForm& form);
 
-// Opens the first section as the user does: the pointer moves onto its button and clicks it, the
-// events coming the way the platform hands them to the toolkit (so the toolkit also does what it
-// does for a pointer inside the window, such as asking the window system where the pointer is
-// whenever a control is shown). A window that has not been shown has the click run directly.
+// Moves the pointer onto the first section's button, as the platform hands a move to the
+// toolkit, and lets the hover's overlay be painted: where the user's pointer is before a click.
+void PointAtFirstSection(frmMainForm& form);
+
+// Clicks the overlay on the first section's button as the platform hands a click to the
+// toolkit, so that the toolkit also does what it does for a pointer inside the window (it asks
+// the window system where the pointer is whenever a control is shown). Without the pointer on
+// the button (a window never shown), the click's procedure is run directly.
 void ClickFirstSection(frmMainForm& form);
 
 // The same open, outside OpenUntilPainted: a profiler that collects that function sees only the
