@@ -1,11 +1,10 @@
 #include "launch/ProgramType.h"
 #include "support/DesktopEnvironment.h"
+#include "support/ProcessMaps.h"
 #include "support/TestDisc.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -13,13 +12,7 @@ namespace {
 
 // Whether a shared library whose file name starts with soname is mapped into this process.
 bool Mapped(const std::string& soname) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find("/" + soname) != std::string::npos)
-            return true;
-    }
-    return false;
+    return MapsPathContaining("/" + soname);
 }
 
 // GIO and GObject are loaded the first time something needs them, not for the window, and a

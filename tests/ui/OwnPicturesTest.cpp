@@ -1,24 +1,12 @@
 #include "support/DesktopEnvironment.h"
+#include "support/ProcessMaps.h"
 #include "support/TestDisc.h"
 
 #include <QIcon>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
-
-bool MapsFileUnder(const std::string& folder) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(folder) != std::string::npos)
-            return true;
-    }
-    return false;
-}
 
 // The window's own pictures (the hand pointer and every size of its icon) are PNG files read as
 // such: none of the toolkit's image format plugins is loaded to be asked whether it reads them.
@@ -28,7 +16,7 @@ TEST(OwnPictures, ThePointerAndTheIconLoadNoImageFormatPlugin) {
         EXPECT_EQ(RunTestsInFreshProcess("OwnPictures.*", "own-pictures"), 0);
         return;
     }
-    ASSERT_FALSE(MapsFileUnder("/imageformats/")) << "loaded before the window";
+    ASSERT_FALSE(MapsPathContaining("/imageformats/")) << "loaded before the window";
     TestDisc disc;
     disc.WriteIni(IniWithSections({}));
     FormFixture fx;
@@ -38,7 +26,7 @@ TEST(OwnPictures, ThePointerAndTheIconLoadNoImageFormatPlugin) {
     ASSERT_FALSE(icon.availableSizes().isEmpty());
     for (const QSize& s : icon.availableSizes())
         EXPECT_FALSE(icon.pixmap(s).isNull()) << s.width();
-    EXPECT_FALSE(MapsFileUnder("/imageformats/"));
+    EXPECT_FALSE(MapsPathContaining("/imageformats/"));
 }
 
 } // namespace
