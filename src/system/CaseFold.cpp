@@ -8,6 +8,10 @@ bool IsValidUtf8(std::string_view text) {
     return g_utf8_validate_len(text.data(), text.size(), nullptr);
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 } // namespace
 
 std::string CaseFold(std::string_view text) {
@@ -16,8 +20,8 @@ std::string CaseFold(std::string_view text) {
     for (char& c : out) {
         if (static_cast<unsigned char>(c) >= 0x80)
             ascii = false;
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        else
+            c = AsciiLower(c);
     }
     if (ascii || !IsValidUtf8(out))
         return out;
@@ -27,4 +31,15 @@ std::string CaseFold(std::string_view text) {
     std::string result(folded);
     g_free(folded);
     return result;
+}
+
+bool FoldsTo(std::string_view text, std::string_view folded) {
+    // Text of ASCII characters only folds by lowering its letters: compared in place.
+    bool same = text.size() == folded.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return CaseFold(text) == folded;
+        same = same && AsciiLower(text[i]) == folded[i];
+    }
+    return same;
 }

@@ -42,24 +42,6 @@ private:
     DIR* dir_;
 };
 
-// Whether name folds to wanted (itself folded). A name of ASCII characters only folds by
-// lowering its letters, which is compared in place; any other name is folded as a whole.
-bool FoldsTo(std::string_view name, std::string_view wanted) {
-    bool ascii = true;
-    bool same = name.size() == wanted.size();
-    for (std::size_t i = 0; i < name.size() && ascii; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80)
-            ascii = false;
-        else if (same) {
-            const char lowered =
-                c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-            same = lowered == wanted[i];
-        }
-    }
-    return ascii ? same : CaseFold(name) == wanted;
-}
-
 } // namespace
 
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder,
