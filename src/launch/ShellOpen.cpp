@@ -207,40 +207,84 @@ int32_t CodeForPathError(int err) {
 
 } // namespace
 
-int32_t ShellOpenFailure(const std::string& file, const std::string& directory) {
-    // The same steps as ShellOpen, up to the point where it would start something.
+ShellOpenPlan PlanShellOpen(const std::string& file, const std::string& directory) {
+    const auto fail = [](int32_t code) {
+        ShellOpenPlan plan;
+        plan.code = code;
+        return plan;
+    };
     if (file.empty())
-        return kShellFileNotFound;
+        return fail(kShellFileNotFound);
+
     std::error_code ec;
     const bool folderGiven = !directory.empty();
     const fs::path base = folderGiven ? fs::path(directory) : fs::current_path(ec);
     if (ec)
-        return kShellPathNotFound;
+        return fail(kShellPathNotFound);
     const bool folderExists = fs::is_directory(base, ec);
+
+    // A web address, unless the working folder holds a file of exactly that name.
     const std::string scheme = UrlScheme(file);
-    if ((!scheme.empty() && scheme != "file") || (scheme.empty() && StartsWithWww(file))) {
+    const bool www = scheme.empty() && StartsWithWww(file);
+    if (!scheme.empty() || www) {
         struct stat st;
-        if (!(folderExists && stat((base / file).c_str(), &st) == 0))
-            return 0; // a web address goes to the browser
+        const bool isFile = folderExists && stat((base / file).c_str(), &st) == 0;
+        if (!isFile) {
+            if (scheme == "file") {
+                // A file: URL stands for the local path it names.
+                gchar* local = g_filename_from_uri(file.c_str(), nullptr, nullptr);
+                if (!local)
+                    return fail(kShellFileNotFound);
+                const std::string path = local;
+                g_free(local);
+                return PlanShellOpen(path, directory);
+            }
+            ShellOpenPlan plan;
+            plan.action = ShellOpenPlan::Action::WebAddress;
+            plan.target = www ? "http://" + file : file;
+            plan.scheme = www ? "http" : scheme;
+            return plan;
+        }
     }
+
     if (folderGiven && !folderExists) {
         struct stat st;
         if (stat(directory.c_str(), &st) != 0 && (errno == EACCES || errno == EPERM))
-            return kShellAccessDenied;
-        return kShellPathNotFound;
+            return fail(kShellAccessDenied);
+        return fail(kShellPathNotFound);
     }
-    if (scheme == "file")
-        return 0; // its local path is decided when it is opened
+
+    // The target on disc: the exact name wins; otherwise a Windows-style relative path found
+    // component by component without regard to case.
     const Located found = Locate(base, file);
     if (!found.found)
-        return found.folderMissing ? kShellPathNotFound : kShellFileNotFound;
+        return fail(found.folderMissing ? kShellPathNotFound : kShellFileNotFound);
+    std::string path = fs::absolute(found.path, ec).string();
+    if (ec)
+        return fail(kShellFileNotFound);
+
     struct stat st;
-    if (stat(found.path.c_str(), &st) != 0)
-        return CodeForPathError(errno);
-    FileDescriptor fd(open(found.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (stat(path.c_str(), &st) != 0)
+        return fail(CodeForPathError(errno));
+    // Decide readability by trying, so that every reason (permissions, ACLs, security modules)
+    // counts. O_NONBLOCK keeps a FIFO from blocking here.
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
-        return CodeForPathError(errno);
-    return 0;
+        return fail(CodeForPathError(errno));
+
+    // The name decides first: only a file named as a program, executable by us and with
+    // program content starts directly; a link is named by its own name, the rest is its target.
+    ShellOpenPlan plan;
+    plan.action =
+        StartsAsProgram(path) ? ShellOpenPlan::Action::Program : ShellOpenPlan::Action::Document;
+    plan.target = std::move(path);
+    plan.workingFolder = folderGiven ? base.string() : std::string();
+    plan.file = std::move(fd);
+    return plan;
+}
+
+int32_t ShellOpenFailure(const std::string& file, const std::string& directory) {
+    return PlanShellOpen(file, directory).code;
 }
 
 bool IsWebAddress(const std::string& file) {
@@ -249,65 +293,16 @@ bool IsWebAddress(const std::string& file) {
 
 int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::string& parameters,
                   const std::string& directory, int /*showCommand*/) {
-    if (file.empty())
-        return kShellFileNotFound;
-
-    std::error_code ec;
-    const bool folderGiven = !directory.empty();
-    const fs::path base = folderGiven ? fs::path(directory) : fs::current_path(ec);
-    if (ec)
-        return kShellPathNotFound;
-    const bool folderExists = fs::is_directory(base, ec);
-
-    // A web address, unless the working folder holds a file of exactly that name.
-    std::string scheme = UrlScheme(file);
-    bool www = scheme.empty() && StartsWithWww(file);
-    if (!scheme.empty() || www) {
-        struct stat st;
-        bool isFile = folderExists && stat((base / file).c_str(), &st) == 0;
-        if (!isFile) {
-            if (scheme == "file") {
-                const GioLibrary* gio = Gio();
-                if (!gio)
-                    return kShellBadExecutable;
-                GObjectPtr<GFile> target(gio->file_new_for_uri(file.c_str()));
-                GCharPtr local(gio->file_get_path(target.get()));
-                if (!local)
-                    return kShellFileNotFound;
-                return ShellOpen(0, local.get(), parameters, directory, 1);
-            }
-            return www ? OpenWebAddress("http://" + file, "http") : OpenWebAddress(file, scheme);
-        }
+    const ShellOpenPlan plan = PlanShellOpen(file, directory);
+    switch (plan.action) {
+    case ShellOpenPlan::Action::Fail:
+        return plan.code;
+    case ShellOpenPlan::Action::WebAddress:
+        return OpenWebAddress(plan.target, plan.scheme);
+    case ShellOpenPlan::Action::Program:
+        return RunNative(plan.target, parameters);
+    case ShellOpenPlan::Action::Document:
+        return OpenDocument(plan.target, plan.workingFolder, plan.file.get());
     }
-
-    if (folderGiven && !folderExists) {
-        struct stat st;
-        if (stat(directory.c_str(), &st) != 0 && (errno == EACCES || errno == EPERM))
-            return kShellAccessDenied;
-        return kShellPathNotFound;
-    }
-
-    // The target on disc: the exact name wins; otherwise a Windows-style relative path found
-    // component by component without regard to case.
-    Located found = Locate(base, file);
-    if (!found.found)
-        return found.folderMissing ? kShellPathNotFound : kShellFileNotFound;
-    std::string path = fs::absolute(found.path, ec).string();
-    if (ec)
-        return kShellFileNotFound;
-
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return CodeForPathError(errno);
-    // Decide readability by trying, so that every reason (permissions, ACLs, security modules)
-    // counts. O_NONBLOCK keeps a FIFO from blocking here.
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return CodeForPathError(errno);
-
-    // The name decides first: only a file named as a program, executable by us and with
-    // program content starts directly; a link is named by its own name, the rest is its target.
-    if (StartsAsProgram(path))
-        return RunNative(path, parameters);
-    return OpenDocument(path, folderGiven ? base.string() : std::string(), fd.get());
+    return kShellBadExecutable;
 }

@@ -3,6 +3,8 @@
 // The folder launch/ holds what starts things: the program-type rule, shell open and the texts
 // of its errors.
 
+#include "system/FileDescriptor.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,10 +40,21 @@ inline constexpr int32_t kShellNoAssociation = 31;
 int32_t ShellOpen(uintptr_t owner, const std::string& file, const std::string& parameters,
                   const std::string& directory, int showCommand);
 
-// The code ShellOpen would fail with before it starts anything (no file given, a missing
-// working folder, file or folder on the file's path, a file that cannot be read), without
-// starting anything; 0 when it would go on to start something (a web address, a file that is
-// there and can be read).
+// What ShellOpen decides for a target before it starts anything: the failure, or what it
+// would start. ShellOpen acts on exactly this decision, and `--check` asks it too.
+struct ShellOpenPlan {
+    enum class Action { Fail, WebAddress, Program, Document };
+    Action action = Action::Fail;
+    int32_t code = 0;          // the failure (Fail); 0 otherwise
+    std::string target;        // the address (WebAddress) or the file's absolute path
+    std::string scheme;        // the address's scheme (WebAddress)
+    std::string workingFolder; // the folder a document's program starts in; empty for none
+    FileDescriptor file;       // the file, opened for reading (Program, Document)
+};
+ShellOpenPlan PlanShellOpen(const std::string& file, const std::string& directory);
+
+// The code ShellOpen would fail with before it starts anything, without starting anything; 0
+// when it would go on to start something. The same decision as ShellOpen's (PlanShellOpen).
 int32_t ShellOpenFailure(const std::string& file, const std::string& directory);
 
 // Whether ShellOpen takes `file` for a web address (a URL scheme, or a name starting "www.")
