@@ -45,27 +45,20 @@ QString Display(const std::string& text) {
 
 } // namespace
 
-DiscOpenResult OpenOnDisc(frmMainForm& f, const std::string& file, const std::string& folder,
-                          bool withFolder) {
-    const auto disc = DiscOf(f.state);
+DiscOpenPlan PlanOpenOnDisc(const DiscAccess& disc, const std::string& file,
+                            const std::string& folder) {
     if (file.empty())
-        return {kShellFileNotFound, {}};
+        return {kShellFileNotFound, {}, {}};
 
     // A file: URL and an absolute path name a path, which must lie on the disc like any other.
     std::string path = file;
     if (IsFileUrl(file)) {
         const auto local = PathOfFileUrl(file);
         if (!local)
-            return {kShellFileNotFound, {}};
+            return {kShellFileNotFound, {}, {}};
         path = *local;
     }
     const bool absolute = path.front() == '/';
-    if (!disc->IsImage()) {
-        if (absolute && !LiesOnFolderDisc(*disc, path))
-            return {kShellFileNotFound, {}};
-        return {ShellOpen(f.Handle(), path, "", folder, kShowNormal), {}};
-    }
-
     std::string onDisc = path;
     if (!absolute) {
         onDisc = folder;
@@ -73,13 +66,37 @@ DiscOpenResult OpenOnDisc(frmMainForm& f, const std::string& file, const std::st
             onDisc += '/';
         onDisc += path;
     }
-    onDisc = disc->Find(onDisc);
-    if (!disc->Exists(onDisc)) {
+    onDisc = disc.Find(onDisc);
+    if (!disc.StaysOnDisc(onDisc))
+        return {kShellFileNotFound, {}, {}};
+    if (!disc.IsImage()) {
+        if (absolute && !LiesOnFolderDisc(disc, path))
+            return {kShellFileNotFound, {}, {}};
+        DiscOpenPlan plan;
+        plan.shell = PlanShellOpen(path, folder);
+        plan.failure = plan.shell.code;
+        return plan;
+    }
+    if (!disc.Exists(onDisc)) {
         // Nothing of that name on the disc: a web address still opens, anything else is missing.
         if (!absolute && !IsFileUrl(file) && IsWebAddress(file))
-            return {ShellOpen(f.Handle(), file, "", "", kShowNormal), {}};
-        return {kShellFileNotFound, {}};
+            return {0, {}, {}};
+        return {kShellFileNotFound, {}, {}};
     }
+    return {0, onDisc, {}};
+}
+
+DiscOpenResult OpenOnDisc(frmMainForm& f, const std::string& file, const std::string& folder,
+                          bool withFolder) {
+    const auto disc = DiscOf(f.state);
+    const DiscOpenPlan plan = PlanOpenOnDisc(*disc, file, folder);
+    if (plan.failure)
+        return {plan.failure, {}};
+    if (!disc->IsImage())
+        return {ShellOpenAsPlanned(plan.shell, ""), {}};
+    if (plan.inImage.empty())
+        return {ShellOpen(f.Handle(), file, "", "", kShowNormal), {}};
+    const std::string& onDisc = plan.inImage;
 
     // Taken out of the image on a worker thread; the window shows how far it has come and can
     // cancel it when it takes more than a moment.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "launch/ShellOpen.h"
+
 #include <cstdint>
 #include <string>
 
+class DiscAccess;
 class frmMainForm;
 
 // What opening a file of the disc gave: ShellOpen's result, or, for a file of a disc image that
@@ -24,3 +27,18 @@ struct DiscOpenResult {
 // page's links to its siblings then work), and the extracted file is opened in its cache folder.
 DiscOpenResult OpenOnDisc(frmMainForm& f, const std::string& file, const std::string& folder,
                           bool withFolder);
+
+// What opening `file` (as OpenOnDisc takes it) decides before anything starts: the failure, or
+// where it goes on. OpenOnDisc acts on exactly this decision; `--check` asks it too.
+struct DiscOpenPlan {
+    // The code decided before anything starts: "file not found" for a link off the disc, for a
+    // path off the disc and for what an image does not hold (but a web address), else
+    // ShellOpen's own decision on a folder disc; 0 when it goes on.
+    int32_t failure = 0;
+    // The file's path inside an image (empty for a web address, which ShellOpen gets as it is).
+    std::string inImage;
+    // ShellOpen's plan for a file of a folder disc.
+    ShellOpenPlan shell;
+};
+DiscOpenPlan PlanOpenOnDisc(const DiscAccess& disc, const std::string& file,
+                            const std::string& folder);

@@ -1,11 +1,9 @@
 #include "actions/HelpAndLinks.h"
 
 #include "actions/DiscOpen.h"
-#include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
 #include "launch/ShellErrorText.h"
 #include "launch/ShellOpen.h"
-#include "system/DiscPath.h"
 
 namespace {
 constexpr int kShowNormal = 1;
@@ -20,10 +18,8 @@ void OpenLink(frmMainForm& f, const std::string& target) {
 
 void ShowHelp(frmMainForm& f) {
     // A help file that is missing or has no program leaves the launcher silent; so does one that
-    // is a symbolic link leading off the disc, which is never opened.
+    // is a symbolic link leading off the disc, which OpenOnDisc never opens.
     const AppState& s = f.state;
-    if (!DiscOf(s)->StaysOnDisc(ResolveDiscPath(s.AppFolder, s.HelpFileName).native()))
-        return;
     // From a disc image the page comes with the files of its folder, so that its links work.
     OpenOnDisc(f, s.HelpFileName, s.AppFolder, true);
 }

@@ -7,7 +7,6 @@
 #include "forms/frmMainForm.h"
 #include "launch/ShellErrorText.h"
 #include "launch/ShellOpen.h"
-#include "system/DiscPath.h"
 #include "text/PathParts.h"
 
 #include <string>
@@ -56,13 +55,6 @@ const ViewerInstaller* ViewerFor(const std::string& name) {
         if (ext == v.extension)
             return &v;
     return nullptr;
-}
-
-// Whether what the .ini or the file list names, relative to folder, can be opened without a
-// symbolic link leading off the disc. Checked right before each launch, so that a link swapped
-// in after the list was read is caught too.
-bool StaysOnDisc(const DiscAccess& disc, const std::string& folder, const std::string& name) {
-    return disc.StaysOnDisc(ResolveDiscPath(folder, name).native());
 }
 
 // The warning for a file of a disc image that could not be taken out of the image: the reason
@@ -149,11 +141,8 @@ void OpenCustomEntry(frmMainForm& f) {
         ShowNothingSelected(f);
         return;
     }
+    // A link off the disc is "file not found" in OpenOnDisc's own decision.
     const std::string& file = entries[static_cast<size_t>(selected)].file;
-    if (!StaysOnDisc(*DiscOf(f.state), f.state.AppFolder, file)) {
-        ShowLaunchWarning(f, file, ShellErrorText(kShellFileNotFound));
-        return;
-    }
     const DiscOpenResult opened = OpenOnDisc(f, file, f.state.AppFolder, false);
     if (opened.cancelled)
         return;

@@ -291,9 +291,7 @@ bool IsWebAddress(const std::string& file) {
     return !UrlScheme(file).empty() || StartsWithWww(file);
 }
 
-int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::string& parameters,
-                  const std::string& directory, int /*showCommand*/) {
-    const ShellOpenPlan plan = PlanShellOpen(file, directory);
+int32_t ShellOpenAsPlanned(const ShellOpenPlan& plan, const std::string& parameters) {
     switch (plan.action) {
     case ShellOpenPlan::Action::Fail:
         return plan.code;
@@ -305,4 +303,9 @@ int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::strin
         return OpenDocument(plan.target, plan.workingFolder, plan.file.get());
     }
     return kShellBadExecutable;
+}
+
+int32_t ShellOpen(uintptr_t /*owner*/, const std::string& file, const std::string& parameters,
+                  const std::string& directory, int /*showCommand*/) {
+    return ShellOpenAsPlanned(PlanShellOpen(file, directory), parameters);
 }

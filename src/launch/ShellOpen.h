@@ -52,6 +52,9 @@ struct ShellOpenPlan {
     FileDescriptor file;       // the file, opened for reading (Program, Document)
 };
 ShellOpenPlan PlanShellOpen(const std::string& file, const std::string& directory);
+// Starts what the plan says (ShellOpen's second half), with parameters for a program; returns
+// what ShellOpen returns.
+int32_t ShellOpenAsPlanned(const ShellOpenPlan& plan, const std::string& parameters);
 
 // The code ShellOpen would fail with before it starts anything, without starting anything; 0
 // when it would go on to start something. The same decision as ShellOpen's (PlanShellOpen).

@@ -1,6 +1,7 @@
 #include "startup/CheckDisc.h"
 
 #include "actions/CapitalLetters.h"
+#include "actions/DiscOpen.h"
 #include "browse/ChapterLists.h"
 #include "browse/DiscFiles.h"
 #include "browse/FolderWarning.h"
@@ -276,18 +277,10 @@ private:
         return !offDisc;
     }
 
-    // The code with which opening a custom entry's file fails before anything starts, as the
-    // window finds it: a link off the disc counts as missing; from an image, whatever is not in
-    // it (and no web address) is missing; from a folder, ShellOpen's own decision. 0 when it
-    // would open.
+    // The code with which opening a custom entry's file fails before anything starts: the
+    // window's own decision (PlanOpenOnDisc). 0 when it would open.
     int32_t OpenFailure(const std::string& file) const {
-        bool offDisc = false;
-        const bool there = OnDisc(file, offDisc);
-        if (offDisc)
-            return kShellFileNotFound;
-        if (s_.Disc->IsImage())
-            return there || (!file.empty() && IsWebAddress(file)) ? 0 : kShellFileNotFound;
-        return ShellOpenFailure(file, s_.AppFolder);
+        return PlanOpenOnDisc(*s_.Disc, file, s_.AppFolder).failure;
     }
 
     void CheckCustomEntries() {

@@ -3,9 +3,11 @@
 #include "actions/OpenFiles.h"
 #include "launch/ShellOpen.h"
 #include "open/Desktop.h"
+#include "startup/CheckDisc.h"
 #include "support/TestDisc.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -149,6 +151,37 @@ TEST_F(OpenDiscLinksTest, FileUrlsAndAbsolutePathsStayOnTheDisc) {
 
     Barrier();
     usleep(100000);
+    EXPECT_TRUE(Desktop().Launches("outside").empty());
+}
+
+// `--check` asks the window's own decision for each custom entry: an entry it reports fails in
+// the window with the same text, and an entry it passes opens without a box.
+TEST_F(OpenDiscLinksTest, TheCheckJudgesEachCustomEntryAsTheWindowOpensIt) {
+    const DiscCheck check = CheckDisc("/opt/qv/QV_Resources", disc.dir().path());
+    std::map<std::string, std::string> reported;
+    for (const Finding& finding : check.findings)
+        if (finding.where.ends_with("] file"))
+            reported[finding.where] = finding.text;
+
+    fx.Click(fx.form->imgOka[8]);
+    std::vector<int> failing;
+    for (int k = 1; k <= 7; ++k) {
+        const std::string where = "QV_Resources.ini [ITEM_" + std::to_string(k) + "] file";
+        SCOPED_TRACE(where);
+        fx.form->lstCustomEntries->SetSelectedIndex(k - 1);
+        const std::vector<MessageBoxRequest> shown = Run(OpenCustomEntry);
+        const auto found = reported.find(where);
+        if (found == reported.end()) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        failing.push_back(k);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, "Warning");
+        EXPECT_EQ(shown[0].text, found->second);
+    }
+    EXPECT_EQ(failing, (std::vector<int>{1, 3, 4, 7}));
+    Barrier();
     EXPECT_TRUE(Desktop().Launches("outside").empty());
 }
 
