@@ -1,25 +1,16 @@
 #include "startup/CheckDiscFiles.h"
 
 #include "disc/DirectoryListing.h"
-#include "disc/DiscBounds.h"
+#include "disc/DiscWalk.h"
 #include "image/DiscImage.h"
 #include "launch/ProgramType.h"
 #include "system/CaseFold.h"
 #include "system/DisplayText.h"
-#include "system/FileDescriptor.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,130 +82,66 @@ void CheckNames(const std::string& rel, const std::vector<std::string>& names, b
     }
 }
 
-const char* SpecialKind(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return "a FIFO (named pipe)";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return nullptr;
-}
-
-std::string ReadLinkText(int dirFd, const char* name) {
-    std::string buffer(PATH_MAX, '\0');
-    const ssize_t n = readlinkat(dirFd, name, buffer.data(), buffer.size());
-    if (n < 0)
-        return {};
-    buffer.resize(static_cast<std::size_t>(n));
-    return buffer;
-}
-
-std::string ResolvedPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : std::string();
-}
-
-// The first bytes of a regular file opened in the folder, without following a link and
-// without waiting on a pipe.
-std::string Head(int dirFd, const char* name) {
-    FileDescriptor fd(
-        openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return {};
-    char head[4] = {};
-    const ssize_t n = pread(fd.get(), head, sizeof head, 0);
-    return n > 0 ? std::string(head, static_cast<std::size_t>(n)) : std::string();
-}
-
 const char* kProgramText =
     "The file would be started as a program when opened (its name says program, it has an "
     "execute bit and it begins like a program); every other file opens with the desktop's "
     "program for its type.";
 
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
+const char* SpecialText(WalkedEntry::Kind kind) {
+    switch (kind) {
+    case WalkedEntry::Kind::Fifo:
+        return "a FIFO (named pipe)";
+    case WalkedEntry::Kind::CharDevice:
+        return "a character device";
+    case WalkedEntry::Kind::BlockDevice:
+        return "a block device";
+    case WalkedEntry::Kind::Socket:
+        return "a socket";
+    default:
+        return nullptr;
+    }
+}
+
+void CheckWalkedEntry(const WalkedEntry& e, Findings& findings) {
+    const std::string where = EscapeName(e.rel);
+    switch (e.kind) {
+    case WalkedEntry::Kind::LinkNowhere:
+        findings.Warning(where, "The symbolic link leads nowhere (its target is " +
+                                    Quoted(e.linkTarget) + "): the launcher leaves it out.");
+        return;
+    case WalkedEntry::Kind::LinkOffDisc:
+        findings.Warning(where, "The symbolic link leads off the disc, to " + Quoted(e.resolved) +
+                                    " (its target is " + Quoted(e.linkTarget) +
+                                    "): the launcher neither lists, opens, runs nor copies it.");
+        return;
+    case WalkedEntry::Kind::File:
+        if (e.size >= kFourGiB)
+            findings.Warning(where, "The file has " + std::to_string(e.size) +
+                                        " bytes: an ISO 9660 image holds files of 4 GiB or more "
+                                        "only in several extents, which many systems cannot "
+                                        "read.");
+        if (e.startsAsProgram)
+            findings.Warning(where, kProgramText);
+        return;
+    default:
+        findings.Warning(where, std::string("The entry is ") + SpecialText(e.kind) +
+                                    ", not a file: the launcher leaves it out.");
+    }
+}
 
 } // namespace
 
 void CheckFolderDiscFiles(const std::string& appFolder, Findings& findings) {
-    const DiscBounds bounds = FindDiscBounds(appFolder);
-    std::string root = appFolder;
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    // Folders still to look at, relative to the disc folder; the last is looked at next.
-    std::vector<std::string> pending = {""};
-    while (!pending.empty()) {
-        const std::string rel = std::move(pending.back());
-        pending.pop_back();
-        const std::string full = rel.empty() ? root : root + "/" + rel;
-        // The disc folder may be reached through a link; the folders below it were seen as
-        // folders, not links.
-        const int fd =
-            open(full.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (rel.empty() ? 0 : O_NOFOLLOW));
-        if (fd < 0) {
-            if (!rel.empty())
-                findings.Warning(EscapeName(rel), std::string("The folder cannot be read (") +
-                                                      std::strerror(errno) + ").");
-            continue;
-        }
-        std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-        if (!dir) {
-            close(fd);
-            continue;
-        }
-        std::vector<std::string> names;
-        while (const dirent* e = readdir(dir.get())) {
-            if (e->d_name[0] != '.')
-                names.emplace_back(e->d_name);
-        }
-        std::sort(names.begin(), names.end(), NameLess);
+    DiscWalkVisitor visit;
+    visit.folder = [&](const std::string& rel, const std::vector<std::string>& names) {
         CheckNames(rel, names, true, findings);
-
-        std::vector<std::string> folders;
-        for (const std::string& name : names) {
-            const auto where = [&] { return EscapeName(Joined(rel, name)); };
-            struct stat st {};
-            if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            if (S_ISDIR(st.st_mode)) {
-                folders.push_back(Joined(rel, name));
-            } else if (S_ISLNK(st.st_mode)) {
-                const std::string path = full + "/" + name;
-                if (LinkStaysOnDisc(bounds, path))
-                    continue; // what it leads to lies on the disc and is looked at there
-                const std::string target = ReadLinkText(fd, name.c_str());
-                const std::string resolved = ResolvedPath(path);
-                if (resolved.empty())
-                    findings.Warning(where(), "The symbolic link leads nowhere (its target is " +
-                                                  Quoted(target) +
-                                                  "): the launcher leaves it out.");
-                else
-                    findings.Warning(where(), "The symbolic link leads off the disc, to " +
-                                                  Quoted(resolved) + " (its target is " +
-                                                  Quoted(target) +
-                                                  "): the launcher neither lists, opens, runs nor "
-                                                  "copies it.");
-            } else if (const char* kind = SpecialKind(st.st_mode)) {
-                findings.Warning(where(), std::string("The entry is ") + kind +
-                                              ", not a file: the launcher leaves it out.");
-            } else if (S_ISREG(st.st_mode)) {
-                if (static_cast<std::uint64_t>(st.st_size) >= kFourGiB)
-                    findings.Warning(where(), "The file has " + std::to_string(st.st_size) +
-                                                  " bytes: an ISO 9660 image holds files of 4 GiB "
-                                                  "or more only in several extents, which many "
-                                                  "systems cannot read.");
-                if ((st.st_mode & 0111) != 0 &&
-                    StartsAsProgram(name, st.st_mode, Head(fd, name.c_str())))
-                    findings.Warning(where(), kProgramText);
-            }
-        }
-        // Looked at in name order: the first sub-folder next.
-        pending.insert(pending.end(), folders.rbegin(), folders.rend());
-    }
+    };
+    visit.unreadable = [&](const std::string& rel, int err) {
+        findings.Warning(EscapeName(rel),
+                         std::string("The folder cannot be read (") + std::strerror(err) + ").");
+    };
+    visit.entry = [&](const WalkedEntry& e) { CheckWalkedEntry(e, findings); };
+    WalkFolderDisc(appFolder, visit);
 }
 
 void CheckImageDiscFiles(const DiscImage& image, const std::string& innerFolder,
