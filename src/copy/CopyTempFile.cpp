@@ -1,9 +1,10 @@
 #include "copy/CopyTempFile.h"
 
+#include "system/ReadFolder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -177,52 +178,38 @@ bool IsCopyTempName(const char* name) {
 }
 
 int RemoveStaleCopyTempFiles(int dir, time_t now, FolderNames* seen) {
-    const int listFd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return 0;
-    DIR* d = fdopendir(listFd);
-    if (!d) {
-        close(listFd);
-        return 0;
-    }
     int removed = 0;
     bool tooMany = false;
-    for (;;) {
-        errno = 0;
-        const dirent* e = readdir(d);
-        if (!e) {
-            if (seen && errno == 0 && !tooMany)
-                seen->complete = true;
-            break;
-        }
-        if (seen && !tooMany && std::strcmp(e->d_name, ".") != 0 &&
-            std::strcmp(e->d_name, "..") != 0) {
+    const int err = ForEachFolderName(dir, [&](const FolderName& e) {
+        if (seen && !tooMany) {
             tooMany = seen->names.size() >= seen->limit;
             if (tooMany)
                 seen->names.clear();
             else
-                seen->names.emplace(e->d_name);
+                seen->names.emplace(e.name);
         }
-        if (!IsCopyTempName(e->d_name))
-            continue;
+        if (!IsCopyTempName(e.name))
+            return true;
         struct stat st;
-        if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        if (fstatat(dir, e.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_mtime > now - kStaleTempSeconds)
-            continue;
+            return true;
         const int fd =
-            openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            openat(dir, e.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            continue;
+            return true;
         // The lock is free only when no copy is writing the file. Remove the name only while it
         // still names the file that was locked.
         struct stat locked, named;
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &locked) == 0 &&
-            fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            fstatat(dir, e.name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             locked.st_dev == named.st_dev && locked.st_ino == named.st_ino &&
-            unlinkat(dir, e->d_name, 0) == 0)
+            unlinkat(dir, e.name, 0) == 0)
             ++removed;
         close(fd);
-    }
-    closedir(d);
+        return true;
+    });
+    if (seen && err == 0 && !tooMany)
+        seen->complete = true;
     return removed;
 }

@@ -1,12 +1,13 @@
 #include "disc/DirectoryListing.h"
 
 #include "disc/DiscBounds.h"
+#include "system/ReadFolder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
+#include <dirent.h> // the DT_ types
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -53,12 +54,12 @@ Kind KindOfMode(mode_t mode) {
 // The kind of one entry. The listing's own type decides; the file system is asked only when the
 // listing does not know it or the entry is a symbolic link, and a link is followed only when it
 // ends on the disc.
-Kind KindOf(int dirFd, const std::filesystem::path& folder, const dirent* e,
+Kind KindOf(int dirFd, const std::filesystem::path& folder, const FolderName& e,
             const DiscBounds* disc) {
-    unsigned char type = e->d_type;
+    unsigned char type = e.type;
     struct stat st;
     if (type == DT_UNKNOWN) {
-        if (fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(dirFd, e.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             return Kind::Skip;
         if (!S_ISLNK(st.st_mode))
             return KindOfMode(st.st_mode);
@@ -68,20 +69,16 @@ Kind KindOf(int dirFd, const std::filesystem::path& folder, const dirent* e,
         return Kind::File;
     if (type == DT_DIR)
         return Kind::Folder;
-    if (type != DT_LNK || fstatat(dirFd, e->d_name, &st, 0) != 0)
+    if (type != DT_LNK || fstatat(dirFd, e.name, &st, 0) != 0)
         return Kind::Skip;
     const Kind kind = KindOfMode(st.st_mode);
-    if (kind != Kind::Skip && disc && !LinkStaysOnDisc(*disc, (folder / e->d_name).native()))
+    if (kind != Kind::Skip && disc && !LinkStaysOnDisc(*disc, (folder / e.name).native()))
         return Kind::Skip;
     return kind;
 }
 
 // The most set aside for a folder's names before they are read.
 constexpr size_t kMaxReserve = size_t{64} << 20;
-
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
 
 } // namespace
 
@@ -133,33 +130,24 @@ bool ListFolder(const std::filesystem::path& folder, const DiscBounds* disc, Fol
         const size_t bound = std::min<size_t>(static_cast<size_t>(folderStat.st_size), kMaxReserve);
         entries.files.Reserve(bound, bound / 12);
     }
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-    if (!dir) {
-        error = std::strerror(errno);
-        close(fd);
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0) {
-                error = std::strerror(errno);
-                entries = {};
-                return false;
-            }
-            break;
-        }
-        if (e->d_name[0] == '.')
-            continue;
+    int failure = 0;
+    const int err = ForEachFolderName(fd, [&](const FolderName& e) {
+        if (IsHiddenName(e.name))
+            return true;
         const Kind kind = KindOf(fd, folder, e, disc);
         if (kind == Kind::Skip)
-            continue;
-        if (!(kind == Kind::File ? entries.files : entries.folders).Add(e->d_name)) {
-            error = std::strerror(EOVERFLOW);
-            entries = {};
+            return true;
+        if (!(kind == Kind::File ? entries.files : entries.folders).Add(e.name)) {
+            failure = EOVERFLOW;
             return false;
         }
+        return true;
+    });
+    close(fd);
+    if (err != 0 || failure != 0) {
+        error = std::strerror(err != 0 ? err : failure);
+        entries = {};
+        return false;
     }
     entries.files.Sort();
     entries.folders.Sort();

@@ -6,11 +6,11 @@
 #include "ini/IniFile.h"
 #include "system/CaseFold.h"
 #include "system/ReadAt.h"
+#include "system/ReadFolder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ constexpr std::size_t kAutorunMaxBytes = 64 * 1024;
 constexpr std::size_t kIniHeadBytes = 8 * 1024;
 
 bool IsIniName(const std::string& name) {
-    return name.size() > 4 && name.front() != '.' &&
+    return name.size() > 4 && !IsHiddenName(name) &&
            CaseFold(name.substr(name.size() - 4)) == ".ini";
 }
 
@@ -216,26 +216,29 @@ RootSearch FindConfigurationInRoot(const DiscRootView& root, const std::string& 
 std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const {
     std::vector<DiscRootEntry> entries;
     const std::filesystem::path path = folder.empty() ? root_ : root_ / folder;
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return entries;
     // A link that leads off the disc is no entry of the disc: not even the configuration.
     const DiscBounds disc = FindDiscBounds(root_.native() + "/");
-    while (const dirent* d = readdir(dir)) {
-        const std::string name = d->d_name;
-        if (name == "." || name == "..")
-            continue;
+    int opened = -1;
+    std::vector<std::string> names;
+    ForEachFolderName(
+        path,
+        [&](const FolderName& e) {
+            names.emplace_back(e.name);
+            return true;
+        },
+        false, &opened);
+    const FileDescriptor dir(opened);
+    for (const std::string& name : names) {
         struct stat st {};
-        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const bool link = S_ISLNK(st.st_mode);
-        if (link && fstatat(dirfd(dir), d->d_name, &st, 0) != 0)
+        if (link && fstatat(dir.get(), name.c_str(), &st, 0) != 0)
             continue; // a dangling link names nothing
         if (link && !LinkStaysOnDisc(disc, (path / name).native()))
             continue;
         entries.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), link});
     }
-    closedir(dir);
     return entries;
 }
 

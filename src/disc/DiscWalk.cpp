@@ -4,7 +4,7 @@
 #include "disc/DiscBounds.h"
 #include "launch/ProgramType.h"
 #include "system/FileDescriptor.h"
-#include "system/FolderNames.h"
+#include "system/ReadFolder.h"
 
 #include <algorithm>
 #include <climits>

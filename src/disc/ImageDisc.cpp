@@ -1,5 +1,7 @@
 #include "disc/ImageDisc.h"
 
+#include "system/ReadFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -61,7 +63,7 @@ bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::st
     }
     for (std::uint32_t c = f.first; c < f.first + f.count; ++c) {
         const std::string_view name = index.Name(c);
-        if (name.front() == '.' || index.At(c).hidden)
+        if (IsHiddenName(name) || index.At(c).hidden)
             continue;
         const auto to = index.Resolve(c);
         if (!to)
@@ -79,8 +81,7 @@ bool ImageDisc::ListAll(std::string_view folder, FolderEntries& entries, std::st
 
 bool ImageDisc::Exists(std::string_view path) const {
     const std::vector<std::string_view> parts = Components(path);
-    if (!parts.empty() && parts.back().front() == '.' && parts.back() != "." &&
-        parts.back() != "..")
+    if (!parts.empty() && IsHiddenName(parts.back()) && parts.back() != "." && parts.back() != "..")
         return false;
     const auto at = Exact(path);
     if (!at || (!parts.empty() && image_->Index().At(*at).hidden))

@@ -2,6 +2,7 @@
 
 #include "system/DisplayText.h"
 #include "system/FileDescriptor.h"
+#include "system/ReadFolder.h"
 
 #include <glib.h>
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,20 +29,11 @@ bool RemoveTree(int parent, const char* name);
 
 // Removes everything inside the open folder `dir` without following links.
 void EmptyFolder(int dir) {
-    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
-    const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0)
-        return;
-    DIR* d = fdopendir(copy);
-    if (!d) {
-        close(copy);
-        return;
-    }
     std::vector<std::string> names;
-    while (const dirent* e = readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.emplace_back(e->d_name);
-    closedir(d);
+    ForEachFolderName(dir, [&](const FolderName& e) {
+        names.emplace_back(e.name);
+        return true;
+    });
     for (const std::string& n : names)
         RemoveTree(dir, n.c_str());
 }
@@ -62,32 +53,21 @@ bool RemoveTree(int parent, const char* name) {
 
 // Bytes of the files below the open folder `dir`, links not followed.
 std::uint64_t FolderBytes(int dir) {
-    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
-    const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0)
-        return 0;
-    DIR* d = fdopendir(copy);
-    if (!d) {
-        close(copy);
-        return 0;
-    }
     std::uint64_t total = 0;
-    while (const dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
+    ForEachFolderName(dir, [&](const FolderName& e) {
         struct stat st {};
-        if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
+        if (fstatat(dir, e.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
         if (S_ISDIR(st.st_mode)) {
             FileDescriptor sub(
-                openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                openat(dir, e.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.ok())
                 total += FolderBytes(sub.get());
         } else {
             total += static_cast<std::uint64_t>(st.st_size);
         }
-    }
-    closedir(d);
+        return true;
+    });
     return total;
 }
 
@@ -177,21 +157,13 @@ std::string TooLarge(const ResourceCache& cache, bool files) {
 // Removes the cache's temporary files that were left behind by an extraction that never ended:
 // its own name pattern, a regular file, older than kStaleTempSeconds and not locked.
 void RemoveStaleTempFiles(int root) {
-    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
-    const int copy = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0)
-        return;
-    DIR* d = fdopendir(copy);
-    if (!d) {
-        close(copy);
-        return;
-    }
     const time_t now = time(nullptr);
     std::vector<std::string> names;
-    while (const dirent* e = readdir(d))
-        if (IsCacheTempName(e->d_name))
-            names.emplace_back(e->d_name);
-    closedir(d);
+    ForEachFolderName(root, [&](const FolderName& e) {
+        if (IsCacheTempName(e.name))
+            names.emplace_back(e.name);
+        return true;
+    });
     for (const std::string& name : names) {
         struct stat st {};
         if (fstatat(root, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
@@ -427,28 +399,23 @@ bool MakeRoom(int root, const std::string& keep, std::uint64_t limit, std::uint6
     };
     std::vector<Folder> folders;
     std::uint64_t total = 0;
-    // A descriptor of its own: reading a folder moves the offset that dup() copies share.
-    const int copy = openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0)
+    if (ForEachFolderName(root,
+                          [&](const FolderName& e) {
+                              if (!IsImageFolderName(e.name))
+                                  return true;
+                              struct stat st {};
+                              if (fstatat(root, e.name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                                  !S_ISDIR(st.st_mode))
+                                  return true;
+                              FileDescriptor sub(openat(
+                                  root, e.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                              const std::uint64_t bytes = sub.ok() ? FolderBytes(sub.get()) : 0;
+                              total += bytes;
+                              folders.push_back({st.st_mtim, e.name, bytes});
+                              return true;
+                          }) != 0 &&
+        folders.empty())
         return needed <= limit;
-    DIR* d = fdopendir(copy);
-    if (!d) {
-        close(copy);
-        return needed <= limit;
-    }
-    while (const dirent* e = readdir(d)) {
-        if (!IsImageFolderName(e->d_name))
-            continue;
-        struct stat st {};
-        if (fstatat(root, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
-            continue;
-        FileDescriptor sub(
-            openat(root, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        const std::uint64_t bytes = sub.ok() ? FolderBytes(sub.get()) : 0;
-        total += bytes;
-        folders.push_back({st.st_mtim, e->d_name, bytes});
-    }
-    closedir(d);
     std::sort(folders.begin(), folders.end(), [&](const Folder& a, const Folder& b) {
         if ((a.name == keep) != (b.name == keep))
             return b.name == keep;

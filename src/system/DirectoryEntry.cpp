@@ -1,5 +1,7 @@
 #include "system/DirectoryEntry.h"
 
+#include "system/ReadFolder.h"
+
 #include <string>
 #include <sys/stat.h>
 
@@ -13,7 +15,7 @@ bool DirectoryEntryExists(const std::filesystem::path& path) {
         const std::size_t slash = text.rfind('/', end);
         const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
         const std::string_view name(text.data() + begin, end + 1 - begin);
-        if (name.front() == '.' && name != "." && name != "..")
+        if (IsHiddenName(name) && name != "." && name != "..")
             return false;
     }
     struct stat st {};

@@ -1,8 +1,8 @@
 #include "system/DiscPath.h"
 
 #include "system/CaseFold.h"
+#include "system/ReadFolder.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -27,39 +27,21 @@ std::vector<std::string> SplitComponents(std::string_view relative) {
     return parts;
 }
 
-class Directory {
-public:
-    explicit Directory(const std::filesystem::path& p) : dir_(opendir(p.c_str())) {}
-    ~Directory() {
-        if (dir_)
-            closedir(dir_);
-    }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
-
 } // namespace
 
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder,
                                                  const std::string& name) {
     if (EntryExists(folder / name))
         return name;
-    Directory dir(folder.empty() ? std::filesystem::path(".") : folder);
-    if (!dir.get())
-        return std::nullopt;
     const std::string wanted = CaseFold(name);
     std::optional<std::string> best;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName == "." || entryName == "..")
-            continue;
+    // A folder that cannot be read holds no name that can be found.
+    ForEachFolderName(folder, [&](const FolderName& e) {
+        const std::string_view entryName = e.name;
         if (FoldsTo(entryName, wanted) && (!best || entryName < *best))
             best = std::string(entryName);
-    }
+        return true;
+    });
     return best;
 }
 

@@ -1,4 +1,4 @@
-#include "system/FolderNames.h"
+#include "system/ReadFolder.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -38,7 +38,7 @@ int ReadOwned(int fd, const std::function<bool(const FolderName&)>& each) {
 } // namespace
 
 bool IsHiddenName(std::string_view name) {
-    return !name.empty() && name.front() == '.' && name != "." && name != "..";
+    return !name.empty() && name.front() == '.';
 }
 
 int ForEachFolderName(int dir, const std::function<bool(const FolderName&)>& each) {

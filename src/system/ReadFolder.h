@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Whether a directory entry is hidden from the disc's listings and lookups by its own name: a
-// name that starts with "." ("." and ".." themselves name folders and are not hidden).
+// name that starts with ".". (As the last component of a path, "." and ".." name folders.)
 bool IsHiddenName(std::string_view name);
 
 // One entry of a folder as the listing gives it: its name and the listing's type (a DT_ value
