@@ -13,13 +13,11 @@
 #include "startup/FontSetUpAhead.h"
 #include "startup/MainWindow.h"
 #include "system/DriveKind.h"
+#include "system/Process.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +44,7 @@ int main(int argc, char** argv) {
     // every block up to that size would come from the heap, where the freed ones stay resident
     // between those still in use. The size stays at its first value instead (0.1 MiB less at
     // the peak even when the background is decoded straight into indices).
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    KeepLargeBlocksMapped(128 * 1024);
     // A check of a disc opens no window and needs no display.
     if (IsCheckCommand(argc, argv))
         return RunCheckCommand(argc, argv);

@@ -9,28 +9,12 @@
 #include "forms/frmSaveLoc.h"
 #include "system/DisplayText.h"
 #include "system/DriveKind.h"
+#include "system/Process.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
-
-namespace {
-
-// The process's working folder; "/" when it cannot be found.
-std::string WorkingFolder() {
-    std::string buf(4096, '\0');
-    for (;;) {
-        if (getcwd(buf.data(), buf.size()))
-            return buf.c_str();
-        if (errno != ERANGE || buf.size() > (1u << 20))
-            return "/";
-        buf.resize(buf.size() * 2);
-    }
-}
-
-} // namespace
 
 void frmSaveLoc_Load(frmSaveLoc& d) {
     d.SetPathBytes(d.owner.state.DestinationPath);

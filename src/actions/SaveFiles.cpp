@@ -5,9 +5,7 @@
 #include "forms/frmSaveLoc.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -85,14 +83,6 @@ std::string Join(std::string folder, const std::string& names) {
 }
 
 } // namespace
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return "/";
-}
 
 std::string NativeDefaultFolder(const std::string& value, const std::string& home) {
     if (IsNoValue(value))

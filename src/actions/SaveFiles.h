@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/AppState.h"
+#include "system/Process.h" // HomeFolder: the default folder is taken relative to it
 
 #include <string>
 
@@ -21,6 +22,3 @@ std::string NativeDefaultFolder(const std::string& value, const std::string& hom
 // itself it ends with "/". The parts from the disc keep only their plain folder names.
 std::string ProposeDestination(AppState& s, const std::string& fileListFolder,
                                const std::string& home);
-
-// The user's home folder.
-std::string HomeFolder();

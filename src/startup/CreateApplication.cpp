@@ -1,10 +1,11 @@
 #include "startup/CreateApplication.h"
 
+#include "system/Process.h"
+
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,7 @@ Starting* starting = nullptr;
 void EndWithSentence() {
     const std::string sentence = WindowSystemFailure(
         std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-    const std::string line = sentence + "\n";
-    std::fflush(stderr);
-    ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    (void)written; // nothing more can be done when standard error is gone
-    _exit(1);
+    EndProcessWithLine(sentence + "\n", 1);
 }
 
 void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& text) {
