@@ -5,7 +5,6 @@
 #include "disc/DiscAccess.h"
 #include "disc/ImageDisc.h"
 #include "image/DiscImage.h"
-#include "image/UdfReader.h"
 #include "system/DiscPath.h"
 
 #include <cerrno>
@@ -165,12 +164,11 @@ std::string NoConfigurationMessage(const std::filesystem::path& root, const Root
     return text;
 }
 
-DiscLocationResult LocateDiscInImage(const std::filesystem::path& file,
-                                     const std::string& ownName) {
-    std::string error;
-    std::shared_ptr<const DiscImage> image = DiscImage::Open(file, error);
-    if (!image)
-        return {std::nullopt, error};
+namespace {
+
+DiscLocationResult LocateDiscInOpenImage(std::shared_ptr<const DiscImage> image,
+                                         const std::filesystem::path& file,
+                                         const std::string& ownName) {
     const RootSearch search = FindConfigurationInRoot(ImageRootView(image), ownName);
     if (!search.found) {
         std::string text = NoConfigurationMessage(file, search);
@@ -184,6 +182,17 @@ DiscLocationResult LocateDiscInImage(const std::filesystem::path& file,
     location.configFile = location.appFolder + search.found->iniName;
     location.image = std::move(image);
     return {std::move(location), {}};
+}
+
+} // namespace
+
+DiscLocationResult LocateDiscInImage(const std::filesystem::path& file,
+                                     const std::string& ownName) {
+    std::string error;
+    std::shared_ptr<const DiscImage> image = DiscImage::Open(file, error);
+    if (!image)
+        return {std::nullopt, error};
+    return LocateDiscInOpenImage(std::move(image), file, ownName);
 }
 
 DiscLocationResult LocateDiscInRoot(const std::filesystem::path& root, const std::string& ownName) {
@@ -235,9 +244,18 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
                                       "\" does not exist or cannot be reached."};
         given = *resolved;
     }
-    if (S_ISREG(st.st_mode) &&
-        (HasIsoSignature(given) || HasUdfSignature(given) || NamedAsImage(given)))
-        return LocateDiscInImage(given, ownName);
+    if (S_ISREG(st.st_mode)) {
+        // Opened at once as an image when it carries a signature, so that its first blocks are
+        // read once.
+        std::string error;
+        bool notAnImage = false;
+        std::shared_ptr<const DiscImage> image =
+            DiscImage::Open(given, error, DiscImage::IsoIndexing::Direct, &notAnImage);
+        if (image)
+            return LocateDiscInOpenImage(std::move(image), given, ownName);
+        if (!notAnImage || NamedAsImage(given))
+            return {std::nullopt, error};
+    }
     if (!S_ISDIR(st.st_mode)) {
         if (!IsLauncherOrIni(given))
             return {std::nullopt, "QV_Resources cannot open " + Quoted(argument->string()) +

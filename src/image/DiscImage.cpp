@@ -1,12 +1,12 @@
 #include "image/DiscImage.h"
 
 #include "image/ArchiveLibrary.h"
+#include "image/ImageBlocks.h"
 #include "image/IsoTree.h"
 #include "image/UdfLibrary.h"
 #include "image/UdfReader.h"
 #include "image/Zisofs.h"
 #include "system/DisplayText.h"
-#include "system/ReadAt.h"
 
 #include <glib.h>
 
@@ -54,6 +54,7 @@ constexpr std::uint64_t kLargestSingleExtent = 0xFFFFF800u;
 // Pieces of 128 KiB read a large file faster than 1 MiB pieces did (measured by bench_image):
 // the buffer stays in the processor's cache between the read and the write.
 constexpr std::size_t kReadPiece = std::size_t{128} << 10;
+constexpr const char* kMissingData = "the image does not hold all of the file's data";
 
 std::string ImageError(const std::filesystem::path& file, const std::string& what) {
     return "The disc image \"" + DisplayText(file.native()) + "\" cannot be used: " + what + ".";
@@ -64,15 +65,15 @@ std::string TooManyEntries(const std::filesystem::path& file) {
                       "it holds more than " + std::to_string(DiscImage::kMaxEntries) + " entries");
 }
 
-bool SignatureAt(int fd) {
+bool SignatureAt(const ImageBlocks& blocks) {
     char id[5];
-    return ReadExactlyAt(fd, id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
+    return blocks.ReadExactly(id, sizeof id, kSignatureOffset) && std::memcmp(id, "CD001", 5) == 0;
 }
 
 // Whether the data at `offset` is the start of a zisofs-compressed file of `size` bytes.
-bool IsZisofsAt(int fd, std::uint64_t offset, std::uint64_t size) {
+bool IsZisofsAt(const ImageBlocks& blocks, std::uint64_t offset, std::uint64_t size) {
     char head[16];
-    return ReadExactlyAt(fd, head, sizeof head, offset) &&
+    return blocks.ReadExactly(head, sizeof head, offset) &&
            IsZisofsHeader(std::string_view(head, sizeof head), size);
 }
 
@@ -82,11 +83,11 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
-// The reader's input: the open image read with pread from the reader's own position, so that
-// readers share the image's descriptor and skipping over file data costs no system call.
+// The reader's input: the image's blocks read from the reader's own position, so that readers
+// share the image's descriptor and blocks and skipping over file data costs no system call.
 struct ReaderInput {
     const ArchiveLibrary* lib = nullptr;
-    int fd = -1;
+    const ImageBlocks* blocks = nullptr;
     std::uint64_t size = 0; // of the image file
     std::uint64_t position = 0;
     std::vector<char> buffer = std::vector<char>(std::size_t{64} << 10);
@@ -95,10 +96,7 @@ struct ReaderInput {
 la_ssize_t ReadInput(archive* a, void* data, const void** block) {
     auto* in = static_cast<ReaderInput*>(data);
     for (;;) {
-        const ssize_t n =
-            pread(in->fd, in->buffer.data(), in->buffer.size(), static_cast<off_t>(in->position));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = in->blocks->Read(in->buffer.data(), in->buffer.size(), in->position);
         if (n < 0) {
             in->lib->set_error(a, errno, "Error reading the image: %s", std::strerror(errno));
             return -1;
@@ -146,7 +144,8 @@ struct Reader {
 // that the reader's position in its input is the position in the image file.
 // Null with `error` a phrase of damage, or with `missing` set when the library cannot be loaded
 // (`error` then says why).
-std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& error, bool& missing) {
+std::unique_ptr<Reader> OpenReader(const ImageBlocks& blocks, std::string& error, bool& missing) {
+    const std::uint64_t size = blocks.FileSize();
     missing = false;
     const ArchiveLibrary* lib = LoadArchiveLibrary(error);
     if (!lib) {
@@ -156,7 +155,7 @@ std::unique_ptr<Reader> OpenReader(int fd, std::uint64_t size, std::string& erro
     auto reader = std::make_unique<Reader>();
     reader->lib = lib;
     reader->input.lib = lib;
-    reader->input.fd = fd;
+    reader->input.blocks = &blocks;
     reader->input.size = size;
     reader->archive = ArchivePtr(lib->read_new(), ArchiveCloser{lib});
     archive* a = reader->archive.get();
@@ -193,7 +192,9 @@ std::string_view CleanPath(const char* path) {
 // write to the file, or another file in its place, changes it), the volume descriptors and the
 // directory tree into a SHA-256 and returns its first 32 hexadecimal digits. Two images of the
 // same layout with other bytes so never share an id, nor does an image before and after a change.
-std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& index) {
+std::string ComputeContentId(const ImageBlocks& blocks, const ImageIndex& index) {
+    const int fd = blocks.Descriptor();
+    const std::uint64_t fileSize = blocks.FileSize();
     GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
     auto feed = [&](const void* p, std::size_t n) {
         g_checksum_update(sum, static_cast<const guchar*>(p), static_cast<gssize>(n));
@@ -212,7 +213,7 @@ std::string ComputeContentId(int fd, std::uint64_t fileSize, const ImageIndex& i
     }
     std::vector<char> block(kSectorBytes);
     for (int i = 0; i < 32; ++i) {
-        if (!ReadExactlyAt(fd, block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
+        if (!blocks.ReadExactly(block.data(), block.size(), 16 * kSectorBytes + i * kSectorBytes))
             break;
         feed(block.data(), block.size());
         if (static_cast<unsigned char>(block[0]) == 255) // volume descriptor set terminator
@@ -244,7 +245,8 @@ bool HasIsoSignature(const std::filesystem::path& file) {
     if (fd < 0)
         return false;
     struct stat st {};
-    const bool yes = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SignatureAt(fd);
+    const bool yes = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                     SignatureAt(ImageBlocks(fd, static_cast<std::uint64_t>(st.st_size)));
     close(fd);
     return yes;
 }
@@ -255,10 +257,12 @@ DiscImage::~DiscImage() {
 }
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error,
-                                           IsoIndexing indexing) {
+                                           IsoIndexing indexing, bool* notAnImage) {
     const Utf8Names names;
     std::unique_ptr<DiscImage> image(new DiscImage);
     image->file_ = file;
+    if (notAnImage)
+        *notAnImage = true; // until a signature is found
     image->fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (image->fd_ < 0) {
         error = ImageError(file, std::strerror(errno));
@@ -273,17 +277,23 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         error = ImageError(file, "it is not a file");
         return nullptr;
     }
-    const bool iso = SignatureAt(image->fd_);
-    const bool udf = HasUdfVolume(image->fd_);
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    image->fileSize_ = fileSize;
+    image->blocks_ = std::make_unique<ImageBlocks>(image->fd_, fileSize);
+    const ImageBlocks& blocks = *image->blocks_;
+    // Both signatures lie past the first 32 KiB: a smaller file (a disc's .ini) is not read.
+    const bool room = fileSize >= kSignatureOffset + 5;
+    const bool iso = room && SignatureAt(blocks);
+    const bool udf = room && HasUdfVolume(blocks);
     if (!iso && !udf) {
         error = ImageError(file, "it is not an ISO 9660 or UDF disc image");
         return nullptr;
     }
-    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-    image->fileSize_ = fileSize;
+    if (notAnImage)
+        *notAnImage = false;
     // The richer names win: UDF's over an ISO 9660 part that has only 8.3 names, Rock Ridge or
     // Joliet names over UDF's (they read as every other image does).
-    if (udf && (!iso || !IsoHasLongNames(image->fd_))) {
+    if (udf && (!iso || !IsoHasLongNames(blocks))) {
         image->udf_ = true;
         if (!image->OpenUdf(error))
             return nullptr;
@@ -296,26 +306,20 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
     // with the whole tree when first needed.
     if (indexing == IsoIndexing::Direct) {
         const IsoTreeRead read =
-            ReadIsoTree(image->fd_, fileSize, image->index_, kMaxEntries, kUnreadFolderBytes);
+            ReadIsoTree(blocks, image->index_, kMaxEntries, kUnreadFolderBytes);
         if (read == IsoTreeRead::TooMany) {
             error = TooManyEntries(file);
             return nullptr;
         }
         if (read == IsoTreeRead::Done) {
-            const ImageIndex& index = image->index_;
-            for (std::uint32_t id = 0; id < index.Size(); ++id)
-                if (index.At(id).unread) {
-                    const DiscImage* self = image.get();
-                    image->index_.SetWhole(
-                        [self]() -> const ImageIndex& { return self->WholeIndex(); });
-                    break;
-                }
+            image->direct_ = true;
+            image->LeaveUnreadToWhole();
             return image;
         }
     }
     std::string why;
     bool missing = false;
-    const auto reader = OpenReader(image->fd_, fileSize, why, missing);
+    const auto reader = OpenReader(blocks, why, missing);
     if (!reader) {
         error = ImageError(file, missing ? why : "it is damaged (" + why + ")");
         return nullptr;
@@ -323,6 +327,14 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
     if (!image->IndexWithReader(*reader->lib, reader->archive.get(), image->index_, error))
         return nullptr;
     return image;
+}
+
+void DiscImage::LeaveUnreadToWhole() {
+    for (std::uint32_t id = 0; id < index_.Size(); ++id)
+        if (index_.At(id).unread) {
+            index_.SetWhole([this]() -> const ImageIndex& { return WholeIndex(); });
+            return;
+        }
 }
 
 const ImageIndex& DiscImage::WholeIndex() const {
@@ -342,13 +354,29 @@ void DiscImage::ReadWholeTree() const {
     const Utf8Names names;
     ImageIndex whole;
     std::string error;
-    IsoTreeRead read = ReadIsoTree(fd_, fileSize_, whole, kMaxEntries);
+    if (udf_) {
+        ImageIndexBuilder builder;
+        bool tooMany = false;
+        std::string why;
+        if (ReadUdfTree(*blocks_, builder, kMaxEntries, tooMany, why)) {
+            whole = builder.Finish();
+            if (ImageIndex::Extend(index_, whole)) {
+                whole_ = std::move(whole);
+                return;
+            }
+            why = "its folders read differently the second time";
+        }
+        wholeError_ = tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
+        whole_ = ImageIndex::WithoutUnread(index_);
+        return;
+    }
+    IsoTreeRead read = ReadIsoTree(*blocks_, whole, kMaxEntries);
     if (read == IsoTreeRead::TooMany) {
         error = TooManyEntries(file_);
     } else if (read == IsoTreeRead::Unusual) {
         std::string why;
         bool missing = false;
-        const auto reader = OpenReader(fd_, fileSize_, why, missing);
+        const auto reader = OpenReader(*blocks_, why, missing);
         if (!reader)
             error = ImageError(file_, missing ? why : "it is damaged (" + why + ")");
         else if (IndexWithReader(*reader->lib, reader->archive.get(), whole, error))
@@ -421,8 +449,8 @@ bool DiscImage::IndexWithReader(const ArchiveLibrary& lib, archive* a, ImageInde
                 e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
                 if (e.size > 0 && e.data == ImageData::InPlace &&
                     (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset) &&
-                    IsZisofsAt(fd_, e.dataOffset, e.size))
-                    e.data = ImageData::Sequential; // compressed: it takes less room than its size
+                    IsZisofsAt(*blocks_, e.dataOffset, e.size))
+                    e.data = ImageData::Zisofs; // it takes less room than its size
                 if (e.size > 0 && e.data == ImageData::InPlace &&
                     (e.dataOffset > fileSize || e.size > fileSize - e.dataOffset)) {
                     error = ImageError(file, "the data of \"" + DisplayText(path) +
@@ -450,17 +478,19 @@ bool DiscImage::OpenUdf(std::string& error) {
         error = ImageError(file_, why);
         return false;
     }
-    if (!ReadUdfTree(fd_, fileSize_, builder, kMaxEntries, tooMany, why)) {
+    if (!ReadUdfTree(*blocks_, builder, kMaxEntries, tooMany, why, kUnreadFolderBytes)) {
         error = tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
         return false;
     }
     index_ = builder.Finish();
+    direct_ = true;
+    LeaveUnreadToWhole();
     return true;
 }
 
 const std::string& DiscImage::ContentId() const {
     std::call_once(contentIdOnce_, [this] {
-        contentId_ = ComputeContentId(fd_, fileSize_, index_.Partial() ? WholeIndex() : index_);
+        contentId_ = ComputeContentId(*blocks_, index_.Partial() ? WholeIndex() : index_);
     });
     return contentId_;
 }
@@ -489,14 +519,27 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
         return true;
     };
     bool ok = false;
-    bool compressed = e.size <= 0xFFFFFFFFu && IsZisofsAt(fd_, e.dataOffset, e.size);
-    if (!compressed && e.data == ImageData::InPlace)
+    bool compressed = e.data == ImageData::Zisofs;
+    // The image may have lost its end since it was opened: blocks kept from before are no
+    // proof that it still holds the data.
+    struct stat st {};
+    const bool shrunk =
+        (e.data == ImageData::InPlace || compressed) && e.size > 0 && fstat(fd_, &st) == 0 &&
+        static_cast<std::uint64_t>(st.st_size) < fileSize_ &&
+        e.dataOffset + (compressed ? 1 : e.size) > static_cast<std::uint64_t>(st.st_size);
+    if (shrunk)
+        error = "the image ends before the end of the file";
+    else if (e.data == ImageData::Missing)
+        error = kMissingData;
+    else if (e.data == ImageData::InPlace)
+        // An image indexed by the library does not say which files are compressed: the first
+        // block of the data does.
         ok = ReadInPlace(e, counted, compressed, error);
-    if (compressed)
+    if (compressed && !shrunk)
         // Expanded here rather than by the image reader, which drops the blocks of zeros at the
         // end of a file and then ends the file early.
-        ok = ReadZisofs(fd_, e.dataOffset, fileSize_, e.size, counted, error);
-    else if (e.data != ImageData::InPlace)
+        ok = ReadZisofs(*blocks_, e.dataOffset, e.size, counted, error);
+    else if (e.data == ImageData::Sequential)
         ok = ReadThroughReader(id, counted, error);
     if (!ok) {
         if (sinkStopped)
@@ -515,40 +558,44 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
 
 bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,
                             std::string& error) const {
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, kReadPiece)));
-    std::uint64_t done = 0;
-    while (done < e.size) {
-        const auto want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, e.size - done));
-        const ssize_t got = ReadFullyAt(fd_, buffer.data(), want, e.dataOffset + done);
-        if (got < 0) {
-            error = std::strerror(errno);
-            return false;
-        }
-        if (got == 0) {
-            error = "the image ends before the end of the file";
-            return false;
-        }
-        if (done == 0 &&
-            IsZisofsHeader(std::string_view(buffer.data(), static_cast<std::size_t>(got)),
-                           e.size)) {
-            compressed = true; // the reader knows how to expand it
-            return false;
-        }
-        if (!sink(buffer.data(), static_cast<std::size_t>(got)))
-            return false;
-        done += static_cast<std::uint64_t>(got);
+    bool first = true;
+    const bool read = blocks_->Stream(
+        e.dataOffset, e.size,
+        [&](const char* data, std::size_t size) {
+            if (first && IsZisofsHeader(std::string_view(data, size), e.size)) {
+                compressed = true; // expanded by the caller
+                return false;
+            }
+            first = false;
+            return sink(data, size);
+        },
+        error);
+    return read && !compressed;
+}
+
+bool DiscImage::LiesInPlace(std::uint32_t id, int& err) const {
+    err = 0;
+    const ImageEntry& e = index_.At(id);
+    if (e.kind != ImageEntryKind::File || e.data != ImageData::InPlace)
+        return false;
+    if (direct_ || e.size == 0)
+        return true;
+    char head[16];
+    const ssize_t got = blocks_->Read(head, sizeof head, e.dataOffset);
+    if (got < 0) {
+        err = errno;
+        return false;
     }
-    return true;
+    return !IsZisofsHeader(std::string_view(head, static_cast<std::size_t>(got)), e.size);
 }
 
 bool DiscImage::ReadThroughReader(std::uint32_t id, const Sink& sink, std::string& error) const {
     const Utf8Names names;
     const std::string wanted = index_.PathOf(id);
     if (udf_)
-        return ReadUdfFile(fd_, fileSize_, wanted, sink, error);
+        return ReadUdfFile(*blocks_, wanted, sink, error);
     bool missing = false;
-    const auto reader = OpenReader(fd_, fileSize_, error, missing);
+    const auto reader = OpenReader(*blocks_, error, missing);
     if (!reader)
         return false;
     const ArchiveLibrary& lib = *reader->lib;

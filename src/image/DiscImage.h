@@ -16,13 +16,16 @@
 
 struct archive;
 struct ArchiveLibrary;
+class ImageBlocks;
 
 // A disc image (ISO 9660, with Rock Ridge or Joliet names when it has them; UDF, alone or
 // beside an ISO 9660 part that has only 8.3 names) opened for reading without mounting it. The
 // directory tree is read into an ImageIndex (straight from the directory records, or through the
 // image library for layouts that reader leaves to it); file data is read only when asked for.
-// When the image opens, the directory records of large folders are left unread, so that opening
-// does not wait for folders of many thousand files: the whole tree is read when first needed.
+// When the image opens, the directory records of large folders (ISO 9660 and UDF alike) are left
+// unread, so that opening does not wait for folders of many thousand files: the whole tree is
+// read when first needed. Every read goes through the image's blocks (ImageBlocks): aligned,
+// and nothing read twice while it is kept.
 class DiscImage {
 public:
     // How the tree of an ISO 9660 image is indexed: straight from its directory records (and
@@ -31,8 +34,11 @@ public:
     enum class IsoIndexing { Direct, Library };
     // Opens and indexes the image. On failure returns nullptr and sets error to one sentence
     // that names the image and what is wrong with it.
+    // `notAnImage`, when given, tells a file in which no signature was found: it has neither, or
+    // it cannot be opened or read there (it is read no further).
     static std::unique_ptr<DiscImage> Open(const std::filesystem::path& file, std::string& error,
-                                           IsoIndexing indexing = IsoIndexing::Direct);
+                                           IsoIndexing indexing = IsoIndexing::Direct,
+                                           bool* notAnImage = nullptr);
     ~DiscImage();
     DiscImage(const DiscImage&) = delete;
     DiscImage& operator=(const DiscImage&) = delete;
@@ -58,6 +64,11 @@ public:
 
     // The open image file, for reading data that lies in place (ImageData::InPlace).
     int Descriptor() const { return fd_; }
+    // Whether the bytes of file entry `id` lie as they are at its dataOffset, so that a copy may
+    // take them straight from the image: the index says so, or for an image indexed by the
+    // library (which does not say which files are compressed) the first block of its data,
+    // read through the image's blocks. False with err set when that block cannot be read.
+    bool LiesInPlace(std::uint32_t id, int& err) const;
 
     // Most entries an image may hold; more would only fill the memory.
     static constexpr std::size_t kMaxEntries = 2'000'000;
@@ -75,15 +86,20 @@ private:
     // images the direct reader of IsoTree leaves to it); false with the sentence for the user.
     bool IndexWithReader(const ArchiveLibrary& lib, archive* reader, ImageIndex& index,
                          std::string& error) const;
+    // Makes index_ a part of the tree when it has folders left unread.
+    void LeaveUnreadToWhole();
     // The index of the whole tree with the ids of index_ (read once, when first needed).
     const ImageIndex& WholeIndex() const;
     void ReadWholeTree() const;
 
     std::filesystem::path file_;
     int fd_ = -1;
+    // Every read of the image but the copy's straight out of it goes through these.
+    std::unique_ptr<ImageBlocks> blocks_;
     ImageIndex index_;
     std::uint64_t fileSize_ = 0;
-    bool udf_ = false; // the index is of the UDF file system
+    bool udf_ = false;    // the index is of the UDF file system
+    bool direct_ = false; // read by the image layer's own readers, which know compressed files
     mutable std::once_flag wholeOnce_;
     mutable ImageIndex whole_;
     mutable std::string wholeError_;

@@ -20,6 +20,23 @@ std::string LastName(std::string_view relative) {
     return std::string(sep == std::string_view::npos ? relative : relative.substr(sep + 1));
 }
 
+// Reads up to kHeadBytes of file entry `id` of the image; false with err set on a failure.
+bool ReadImageHead(const DiscImage& image, std::uint32_t id, std::string& head, int& err) {
+    std::string why;
+    const bool whole = image.ReadFile(
+        id,
+        [&](const char* data, std::size_t size) {
+            head.append(data, std::min(size, kHeadBytes - head.size()));
+            return head.size() < kHeadBytes;
+        },
+        why);
+    if (!whole && !why.empty()) {
+        err = EIO;
+        return false;
+    }
+    return true;
+}
+
 // Reads up to kHeadBytes from offset; the bytes read, nullopt with errno set on a failure.
 std::optional<std::string> ReadHead(int fd, std::uint64_t offset, std::uint64_t size) {
     std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
@@ -54,6 +71,9 @@ bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
         err = EISDIR;
         return false;
     }
+    // Nothing of a file in place is read here: whether it is compressed comes from the index,
+    // and its first bytes (through the image's blocks) only for a file with execute bits, which
+    // may be a program.
     std::optional<std::string> head;
     if (e.data == ImageData::InPlace) {
         struct stat st {};
@@ -67,13 +87,13 @@ bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
             err = EIO;
             return false;
         }
-        head = ReadHead(image.Descriptor(), e.dataOffset, e.size);
-        if (!head) {
-            err = errno;
+        if (image.LiesInPlace(*id, err)) {
+            head = std::string();
+            if ((e.mode & 0111) != 0 && !ReadImageHead(image, *id, *head, err))
+                return false;
+        } else if (err != 0) {
             return false;
         }
-        if (IsZisofsHeader(*head, e.size))
-            head.reset();
     }
     int fd = -1;
     if (head) {

@@ -23,7 +23,10 @@ enum class ImageEntryKind : std::uint8_t { File, Folder, Link };
 // How the bytes of a file can be read.
 enum class ImageData : std::uint8_t {
     InPlace,    // contiguous in the image at dataOffset
-    Sequential, // only through the image reader (compressed or split data)
+    Sequential, // only through the image reader (split data)
+    Zisofs,     // zisofs-compressed at dataOffset, expanded to `size` bytes
+    Missing,    // the image does not hold all of it (its extents lie past the image's data or
+                // are shorter than the file): a damaged file
 };
 
 struct ImageEntry {

@@ -1,6 +1,5 @@
 #include "image/IsoTree.h"
 
-#include "system/ReadAt.h"
 #include "text/Utf16.h"
 
 #include <algorithm>
@@ -18,8 +17,6 @@ namespace {
 constexpr std::uint64_t kBlock = 2048;
 // Files larger than this are split into several extents on the disc.
 constexpr std::uint64_t kLargestSingleExtent = 0xFFFFF800u;
-// Folders are read in pieces of this size, whatever size their record declares.
-constexpr std::uint64_t kFolderPiece = 32 * kBlock;
 // Continuation areas followed at most for one record.
 constexpr int kMaxContinuations = 8;
 // Folders nested deeper than this are left to the image library.
@@ -333,8 +330,9 @@ struct PendingFolder {
 
 class TreeReader {
 public:
-    TreeReader(int fd, std::uint64_t fileSize, std::size_t maxEntries, std::uint64_t deferAbove)
-        : fd_(fd), fileSize_(fileSize), maxEntries_(maxEntries), deferAbove_(deferAbove) {}
+    TreeReader(const ImageBlocks& blocks, std::uint64_t fileSize, std::size_t maxEntries,
+               std::uint64_t deferAbove)
+        : blocks_(blocks), fileSize_(fileSize), maxEntries_(maxEntries), deferAbove_(deferAbove) {}
 
     IsoTreeRead Read();
     ImageIndex Finish() { return layout_.Finish(); }
@@ -353,7 +351,7 @@ private:
     // claimed before (a folder met twice, or one inside another's records).
     bool Claim(std::uint64_t from, std::uint64_t to);
 
-    int fd_;
+    const ImageBlocks& blocks_;
     std::uint64_t fileSize_;
     ImageIndexLayout layout_;
     ImageIndexLayout::Children children_; // of the folder being read
@@ -395,7 +393,7 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     Volume joliet;
     unsigned char d[kBlock];
     for (int i = 0; i < kMaxDescriptors; ++i) {
-        if (!ReadExactlyAt(fd_, d, sizeof d, (16 + static_cast<std::uint64_t>(i)) * kBlock))
+        if (!blocks_.ReadExactly(d, sizeof d, (16 + static_cast<std::uint64_t>(i)) * kBlock))
             return false;
         if (std::memcmp(d + 1, "CD001", 5) != 0)
             return false;
@@ -422,8 +420,8 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     // System Use entries and Rock Ridge.
     unsigned char dot[256];
     const std::uint64_t at = std::uint64_t{primary.root} * kBlock;
-    if (primary.rootSize < 34 || !ReadExactlyAt(fd_, dot, 34, at) || dot[0] < 34 ||
-        !ReadExactlyAt(fd_, dot, dot[0], at))
+    if (primary.rootSize < 34 || !blocks_.ReadExactly(dot, 34, at) || dot[0] < 34 ||
+        !blocks_.ReadExactly(dot, dot[0], at))
         return false;
     const unsigned nameLength = dot[32];
     if (nameLength == 0 || dot[0] - 33u < nameLength)
@@ -455,8 +453,8 @@ bool TreeReader::ChooseTree(std::uint64_t& rootOffset, std::uint64_t& rootSize) 
     if (joliet.present) {
         // The Joliet root must carry no System Use entries of its own either.
         const std::uint64_t jat = std::uint64_t{joliet.root} * kBlock;
-        if (joliet.rootSize < 34 || !ReadExactlyAt(fd_, dot, 34, jat) || dot[0] < 34 ||
-            !ReadExactlyAt(fd_, dot, dot[0], jat))
+        if (joliet.rootSize < 34 || !blocks_.ReadExactly(dot, 34, jat) || dot[0] < 34 ||
+            !blocks_.ReadExactly(dot, dot[0], jat))
             return false;
         const unsigned n = dot[32];
         if (n == 0 || dot[0] - 33u < n)
@@ -489,7 +487,7 @@ bool TreeReader::FollowContinuations(Record& r, std::uint64_t folderEnd,
             // Each block of a well-made image is read about once: more reads mean records
             // that send the reader back and forth.
             if (++continuationReads_ > fileSize_ / kBlock + 1024 ||
-                !ReadExactlyAt(fd_, continuation_.data(), kBlock, at))
+                !blocks_.ReadExactly(continuation_.data(), kBlock, at))
                 return false;
             continuationAt_ = at;
         }
@@ -584,7 +582,9 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
             e.dataOffset = offset;
             firstData_ = std::min(firstData_, offset);
         }
-        e.data = e.size > kLargestSingleExtent ? ImageData::Sequential : ImageData::InPlace;
+        e.data = r.compressed                     ? ImageData::Zisofs
+                 : e.size > kLargestSingleExtent ? ImageData::Sequential
+                                                 : ImageData::InPlace;
         if (e.size > 0 && e.data == ImageData::InPlace &&
             (e.dataOffset > fileSize_ || e.size > fileSize_ - e.dataOffset))
             return IsoTreeRead::Unusual; // the library's reader says what is wrong
@@ -604,24 +604,28 @@ IsoTreeRead TreeReader::ReadFolder(const PendingFolder& folder,
         folder.offset + folder.size > volumeBytes_ || folder.offset + span > fileSize_ ||
         !Claim(folder.offset, folder.offset + span))
         return IsoTreeRead::Unusual;
-    std::vector<unsigned char> piece(static_cast<std::size_t>(std::min(span, kFolderPiece)));
-    for (std::uint64_t done = 0; done < span;) {
-        const auto want = static_cast<std::size_t>(std::min(span - done, kFolderPiece));
-        if (!ReadExactlyAt(fd_, piece.data(), want, folder.offset + done))
-            return IsoTreeRead::Unusual;
-        for (std::size_t s = 0; s < want; s += kBlock) {
-            const unsigned char* p = piece.data() + s;
-            const unsigned char* end = p + kBlock;
-            while (p < end && *p != 0 && p + *p <= end) {
-                const IsoTreeRead r = ReadRecord(folder, p, continuations);
-                if (r != IsoTreeRead::Done)
-                    return r;
-                p += *p;
+    // The records in the pieces the image's blocks give (whole sectors each).
+    IsoTreeRead result = IsoTreeRead::Done;
+    std::string error;
+    const bool read = blocks_.Stream(
+        folder.offset, span,
+        [&](const char* data, std::size_t size) {
+            for (std::size_t s = 0; s + kBlock <= size; s += kBlock) {
+                const auto* p = reinterpret_cast<const unsigned char*>(data) + s;
+                const unsigned char* end = p + kBlock;
+                while (p < end && *p != 0 && p + *p <= end) {
+                    result = ReadRecord(folder, p, continuations);
+                    if (result != IsoTreeRead::Done)
+                        return false;
+                    p += *p;
+                }
             }
-        }
-        done += want;
-    }
-    return IsoTreeRead::Done;
+            return true;
+        },
+        error);
+    if (result != IsoTreeRead::Done)
+        return result;
+    return read ? IsoTreeRead::Done : IsoTreeRead::Unusual;
 }
 
 IsoTreeRead TreeReader::Read() {
@@ -703,7 +707,13 @@ IsoTreeRead TreeReader::Read() {
 
 IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries,
                         std::uint64_t deferAbove) {
-    TreeReader reader(fd, fileSize, maxEntries, deferAbove);
+    const ImageBlocks blocks(fd, fileSize);
+    return ReadIsoTree(blocks, index, maxEntries, deferAbove);
+}
+
+IsoTreeRead ReadIsoTree(const ImageBlocks& blocks, ImageIndex& index, std::size_t maxEntries,
+                        std::uint64_t deferAbove) {
+    TreeReader reader(blocks, blocks.FileSize(), maxEntries, deferAbove);
     const IsoTreeRead read = reader.Read();
     if (read == IsoTreeRead::Done)
         index = reader.Finish();

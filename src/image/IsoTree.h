@@ -1,8 +1,10 @@
 #pragma once
 
 // The ISO 9660 directory tree of a disc image read straight from its directory records, for
-// the index: one read per folder, no time spent on what the index does not keep.
+// the index: the folders read through the image's blocks, no time spent on what the index does
+// not keep.
 
+#include "image/ImageBlocks.h"
 #include "image/ImageIndex.h"
 
 #include <cstddef>
@@ -27,5 +29,8 @@ enum class IsoTreeRead {
 // Folders (other than the root) whose records take more than `deferAbove` bytes are not read:
 // their entries are marked unread and hold no children, and the checks that span the whole tree
 // cover only what was read. Such an index is a part of the tree (ImageIndex::Extend).
+IsoTreeRead ReadIsoTree(const ImageBlocks& blocks, ImageIndex& index, std::size_t maxEntries,
+                        std::uint64_t deferAbove = UINT64_MAX);
+// The same for the image open at `fd` (`fileSize` bytes), read through blocks of its own.
 IsoTreeRead ReadIsoTree(int fd, std::uint64_t fileSize, ImageIndex& index, std::size_t maxEntries,
                         std::uint64_t deferAbove = UINT64_MAX);

@@ -1,7 +1,7 @@
 #include "image/UdfReader.h"
 
+#include "image/ImageBlocks.h"
 #include "image/UdfLibrary.h"
-#include "system/ReadAt.h"
 #include "text/Utf16.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ int TagId(const unsigned char* p, std::size_t size) {
 // while a capture is on kept for the parser here, and a budget of blocks for each step.
 struct Input {
     udfread_block_input base{}; // first: the library hands back a pointer to it
-    int fd = -1;
+    const ImageBlocks* image = nullptr;
     std::uint32_t blocks = 0;
     std::uint32_t budget = kStepBlocks;
     bool capture = false;
@@ -88,7 +88,7 @@ int InputRead(udfread_block_input* base, std::uint32_t lba, void* buffer, std::u
             return -1;
         in->budget -= count;
     }
-    if (!ReadExactlyAt(in->fd, buffer, std::size_t{count} * kBlock, std::uint64_t{lba} * kBlock)) {
+    if (!in->image->ReadExactly(buffer, std::size_t{count} * kBlock, std::uint64_t{lba} * kBlock)) {
         in->lastErrno = errno ? errno : EIO;
         return -1;
     }
@@ -124,14 +124,15 @@ struct Volume {
     UdfPtr udf;
 };
 
-std::optional<Volume> OpenVolume(int fd, std::uint64_t fileSize, bool capture, std::string& why) {
+std::optional<Volume> OpenVolume(const ImageBlocks& image, bool capture, std::string& why) {
+    const std::uint64_t fileSize = image.FileSize();
     Volume v;
     v.lib = LoadUdfLibrary(why);
     if (!v.lib)
         return std::nullopt;
     v.input->base.read = InputRead;
     v.input->base.size = InputSize;
-    v.input->fd = fd;
+    v.input->image = &image;
     v.input->blocks = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(fileSize / kBlock, std::uint64_t{0xFFFFFFFFu}));
     v.input->Begin(capture);
@@ -233,6 +234,39 @@ std::optional<std::uint64_t> ContiguousData(const FileEntry& fe, std::uint64_t p
     return *start * kBlock;
 }
 
+// How a file's data kept otherwise than in one run of blocks is held.
+enum class Held {
+    Yes,     // every byte lies in the image, or is an unrecorded extent (zeros by definition)
+    No,      // extents past the image's data, or shorter than the file: damage
+    Unknown, // kept in a way left to the library (chained or extended descriptors, another
+             // partition)
+};
+
+Held DataHeld(const FileEntry& fe, std::uint64_t partitionStart, std::uint64_t fileSize) {
+    if (fe.adType == 3)
+        return fe.size <= fe.ads.size() ? Held::Yes : Held::No;
+    if (fe.adType > 1)
+        return Held::Unknown;
+    const std::size_t step = fe.adType == 0 ? 8 : 16;
+    std::uint64_t covered = 0;
+    for (std::size_t at = 0; at + step <= fe.ads.size() && covered < fe.size; at += step) {
+        const auto* p = reinterpret_cast<const unsigned char*>(fe.ads.data() + at);
+        const std::uint32_t length = U32(p) & 0x3FFFFFFF;
+        const std::uint32_t type = U32(p) >> 30;
+        if (length == 0)
+            break;
+        if (type == 3 || (step == 16 && U16(p + 8) != 0))
+            return Held::Unknown;
+        if (type == 0) {
+            const std::uint64_t from = (partitionStart + U32(p + 4)) * kBlock;
+            if (from > fileSize || length > fileSize - from)
+                return Held::No;
+        }
+        covered += length;
+    }
+    return covered < fe.size ? Held::No : Held::Yes;
+}
+
 // A CS0 name (OSTA compressed unicode) in the form libudfread gives its names: each 16-bit
 // unit on its own as UTF-8.
 std::string NameOf(const unsigned char* p, std::size_t length) {
@@ -305,11 +339,13 @@ FolderData(const std::vector<std::pair<std::uint32_t, std::string>>& reads, std:
 
 class TreeReader {
 public:
-    TreeReader(int fd, std::uint64_t fileSize, ImageIndexBuilder& builder, std::size_t maxEntries)
-        : fd_(fd), fileSize_(fileSize), builder_(builder), maxEntries_(maxEntries) {}
+    TreeReader(const ImageBlocks& image, ImageIndexBuilder& builder, std::size_t maxEntries,
+               std::uint64_t deferAbove)
+        : image_(image), fileSize_(image.FileSize()), builder_(builder), maxEntries_(maxEntries),
+          deferAbove_(deferAbove) {}
 
     bool Read(bool& tooMany, std::string& why) {
-        auto volume = OpenVolume(fd_, fileSize_, true, why);
+        auto volume = OpenVolume(image_, true, why);
         if (!volume)
             return false;
         volume_ = std::move(*volume);
@@ -372,6 +408,19 @@ private:
             ImageEntry e;
             e.hidden = (child.characteristics & kHidden) != 0;
             if (child.characteristics & kDirectory) {
+                // A large folder is left unread when its own entry, read straight, says so.
+                std::string block;
+                if (deferAbove_ != UINT64_MAX && EntryInPlace(child, block)) {
+                    const auto fe = ParseFileEntry(block);
+                    if (fe && fe->type == 4 && fe->size > deferAbove_) {
+                        e.kind = ImageEntryKind::Folder;
+                        e.mtime = fe->mtime;
+                        e.mode = fe->mode;
+                        e.unread = true;
+                        builder_.Add(childPath, e);
+                        continue;
+                    }
+                }
                 Input& in = *volume_.input;
                 in.Begin(true);
                 DirPtr sub(volume_.lib->opendir_at(dir, child.name.c_str()),
@@ -414,25 +463,34 @@ private:
                 if (*at > fileSize_ || fe->size > fileSize_ - *at)
                     return Fail("the data of \"" + childPath + "\" lies past the end");
             } else {
-                e.data = ImageData::Sequential;
+                // Data the image does not hold is the file's damage, never zeros.
+                e.data = DataHeld(*fe, partitionStart_, fileSize_) == Held::No
+                             ? ImageData::Missing
+                             : ImageData::Sequential;
             }
             builder_.Add(childPath, e);
         }
         return true;
     }
 
+    // The block of an entry read at the place its identifier gives, when the tag there
+    // confirms it.
+    bool EntryInPlace(const Identifier& child, std::string& block) {
+        block.assign(kBlock, '\0');
+        const std::int64_t lba = icbBase_ + child.icb;
+        if (child.partition != icbPartition_ || lba < 0 ||
+            !image_.ReadExactly(block.data(), kBlock, static_cast<std::uint64_t>(lba) * kBlock))
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+        const int tag = TagId(p, kBlock);
+        return (tag == kTagFileEntry || tag == kTagExtendedFileEntry) && U32(p + 12) == child.icb;
+    }
+
     // The block of a file's entry: read at the place the identifier gives when the tag there
     // confirms it, else through the library.
     bool FileEntryOf(UDFDIR* dir, const Identifier& child, std::string& block) {
-        block.assign(kBlock, '\0');
-        const std::int64_t lba = icbBase_ + child.icb;
-        if (child.partition == icbPartition_ && lba >= 0 &&
-            ReadExactlyAt(fd_, block.data(), kBlock, static_cast<std::uint64_t>(lba) * kBlock)) {
-            const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-            const int tag = TagId(p, kBlock);
-            if ((tag == kTagFileEntry || tag == kTagExtendedFileEntry) && U32(p + 12) == child.icb)
-                return true;
-        }
+        if (EntryInPlace(child, block))
+            return true;
         Input& in = *volume_.input;
         in.Begin(true);
         FilePtr file(volume_.lib->file_openat(dir, child.name.c_str()), FileCloser{volume_.lib});
@@ -443,10 +501,11 @@ private:
         return true;
     }
 
-    int fd_;
+    const ImageBlocks& image_;
     std::uint64_t fileSize_;
     ImageIndexBuilder& builder_;
     std::size_t maxEntries_;
+    std::uint64_t deferAbove_;
     Volume volume_;
     std::uint64_t partitionStart_ = 0;
     std::int64_t icbBase_ = 0;
@@ -459,11 +518,11 @@ private:
 
 } // namespace
 
-bool HasUdfVolume(int fd) {
+bool HasUdfVolume(const ImageBlocks& image) {
     bool beginning = false;
     for (std::uint64_t sector = 16; sector < 16 + 64; ++sector) {
         unsigned char d[7];
-        if (!ReadExactlyAt(fd, d, sizeof d, sector * kBlock))
+        if (!image.ReadExactly(d, sizeof d, sector * kBlock))
             return false;
         const std::string_view id(reinterpret_cast<const char*>(d + 1), 5);
         if (id == "BEA01")
@@ -483,16 +542,17 @@ bool HasUdfSignature(const std::filesystem::path& file) {
     if (fd < 0)
         return false;
     struct stat st {};
-    const bool yes = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && HasUdfVolume(fd);
+    const bool yes = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                     HasUdfVolume(ImageBlocks(fd, static_cast<std::uint64_t>(st.st_size)));
     close(fd);
     return yes;
 }
 
-bool IsoHasLongNames(int fd) {
+bool IsoHasLongNames(const ImageBlocks& image) {
     unsigned char d[kBlock];
     std::optional<std::uint32_t> rootExtent;
     for (std::uint64_t sector = 16; sector < 16 + 64; ++sector) {
-        if (!ReadExactlyAt(fd, d, sizeof d, sector * kBlock) ||
+        if (!image.ReadExactly(d, sizeof d, sector * kBlock) ||
             std::memcmp(d + 1, "CD001", 5) != 0 || d[0] == 255)
             break;
         if (d[0] == 1 && !rootExtent)
@@ -502,7 +562,7 @@ bool IsoHasLongNames(int fd) {
             return true; // Joliet
     }
     // Rock Ridge: the "." record of the root starts its system use area with SUSP's "SP".
-    if (!rootExtent || !ReadExactlyAt(fd, d, sizeof d, std::uint64_t{*rootExtent} * kBlock))
+    if (!rootExtent || !image.ReadExactly(d, sizeof d, std::uint64_t{*rootExtent} * kBlock))
         return false;
     const std::size_t recordLength = d[0];
     const std::size_t nameLength = d[32];
@@ -511,17 +571,17 @@ bool IsoHasLongNames(int fd) {
            d[su + 4] == 0xBE && d[su + 5] == 0xEF;
 }
 
-bool ReadUdfTree(int fd, std::uint64_t fileSize, ImageIndexBuilder& builder, std::size_t maxEntries,
-                 bool& tooMany, std::string& why) {
+bool ReadUdfTree(const ImageBlocks& image, ImageIndexBuilder& builder, std::size_t maxEntries,
+                 bool& tooMany, std::string& why, std::uint64_t deferAbove) {
     tooMany = false;
-    TreeReader reader(fd, fileSize, builder, maxEntries);
+    TreeReader reader(image, builder, maxEntries, deferAbove);
     return reader.Read(tooMany, why);
 }
 
-bool ReadUdfFile(int fd, std::uint64_t fileSize, const std::string& path,
+bool ReadUdfFile(const ImageBlocks& image, const std::string& path,
                  const std::function<bool(const char*, std::size_t)>& sink, std::string& error) {
     error.clear();
-    auto volume = OpenVolume(fd, fileSize, false, error);
+    auto volume = OpenVolume(image, false, error);
     if (!volume)
         return false;
     Input& in = *volume->input;

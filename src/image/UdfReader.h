@@ -2,8 +2,10 @@
 
 // The UDF file system of a disc image (UDF 1.02 to 2.60, as DVD and BD authoring writes it):
 // the volume, its partitions and folders are read with libudfread; the file entries of a
-// folder's files are read here, so that opening a large folder costs one read per file.
+// folder's files are read here through the image's blocks, so that the entries that lie side by
+// side cost one read between them.
 
+#include "image/ImageBlocks.h"
 #include "image/ImageIndex.h"
 
 #include <cstddef>
@@ -13,26 +15,28 @@
 #include <string>
 #include <string_view>
 
-// Whether the open file `fd` carries a UDF volume recognition sequence: "BEA01" followed by
-// "NSR02" or "NSR03" among the volume structure descriptors from 32 KiB on.
-bool HasUdfVolume(int fd);
+// Whether the image carries a UDF volume recognition sequence: "BEA01" followed by "NSR02" or
+// "NSR03" among the volume structure descriptors from 32 KiB on.
+bool HasUdfVolume(const ImageBlocks& image);
 
 // The same for a regular file by its path, whatever its name.
 bool HasUdfSignature(const std::filesystem::path& file);
 
-// Whether the ISO 9660 part of the open image `fd` carries names longer than 8.3: Joliet
-// (a supplementary volume descriptor with a UCS-2 escape) or Rock Ridge (SUSP in the root).
-bool IsoHasLongNames(int fd);
+// Whether the ISO 9660 part of the image carries names longer than 8.3: Joliet (a
+// supplementary volume descriptor with a UCS-2 escape) or Rock Ridge (SUSP in the root).
+bool IsoHasLongNames(const ImageBlocks& image);
 
-// Reads the UDF directory tree of the image open at `fd` (`fileSize` bytes) into `builder`:
-// files whose data lies in one run of blocks are ImageData::InPlace at their byte offset, all
-// others ImageData::Sequential; entries with UDF's hidden flag are marked hidden. At most
-// `maxEntries` entries. False with `why` (a phrase for "it is damaged (...)", or `tooMany` set
-// when the image holds more entries than allowed).
-bool ReadUdfTree(int fd, std::uint64_t fileSize, ImageIndexBuilder& builder, std::size_t maxEntries,
-                 bool& tooMany, std::string& why);
+// Reads the UDF directory tree of the image into `builder`: files whose data lies in one run of
+// blocks are ImageData::InPlace at their byte offset; files whose extents lie past the image's
+// data or are shorter than the file are ImageData::Missing; all others ImageData::Sequential;
+// entries with UDF's hidden flag are marked hidden. At most `maxEntries` entries. Folders whose
+// data takes more than `deferAbove` bytes are not read: they are marked unread and hold no
+// children (the index is a part of the tree, ImageIndex::Extend). False with `why` (a phrase for
+// "it is damaged (...)", or `tooMany` set when the image holds more entries than allowed).
+bool ReadUdfTree(const ImageBlocks& image, ImageIndexBuilder& builder, std::size_t maxEntries,
+                 bool& tooMany, std::string& why, std::uint64_t deferAbove = UINT64_MAX);
 
 // Hands the bytes of the file at `path` (components joined with '/') in the UDF file system
 // to `sink` in order. False with the reason, or when sink returns false (error then empty).
-bool ReadUdfFile(int fd, std::uint64_t fileSize, const std::string& path,
+bool ReadUdfFile(const ImageBlocks& image, const std::string& path,
                  const std::function<bool(const char*, std::size_t)>& sink, std::string& error);

@@ -1,6 +1,6 @@
 #include "image/Zisofs.h"
 
-#include "system/ReadAt.h"
+#include "image/ImageBlocks.h"
 
 #include <array>
 #include <cerrno>
@@ -22,8 +22,9 @@ std::uint32_t LittleEndian32(const unsigned char* b) {
 }
 
 // Reads exactly size bytes at offset; false with error set when the image ends or fails first.
-bool ReadExactly(int fd, void* buffer, std::size_t size, std::uint64_t offset, std::string& error) {
-    const ssize_t n = ReadFullyAt(fd, buffer, size, offset);
+bool ReadExactly(const ImageBlocks& blocks, void* buffer, std::size_t size, std::uint64_t offset,
+                 std::string& error) {
+    const ssize_t n = blocks.Read(buffer, size, offset);
     if (n < 0) {
         error = std::strerror(errno);
         return false;
@@ -76,16 +77,17 @@ bool IsZisofsHeader(std::string_view head, std::uint64_t size) {
     return LittleEndian32(b + 8) == size;
 }
 
-bool ReadZisofs(int fd, std::uint64_t offset, std::uint64_t imageSize, std::uint64_t size,
+bool ReadZisofs(const ImageBlocks& image, std::uint64_t offset, std::uint64_t size,
                 const std::function<bool(const char* data, std::size_t size)>& sink,
                 std::string& error) {
     error.clear();
+    const std::uint64_t imageSize = image.FileSize();
     unsigned char header[kHeaderBytes];
     if (offset > imageSize || imageSize - offset < kHeaderBytes) {
         error = "the image ends before the compressed data does";
         return false;
     }
-    if (!ReadExactly(fd, header, sizeof header, offset, error))
+    if (!ReadExactly(image, header, sizeof header, offset, error))
         return false;
     if (!IsZisofsHeader(std::string_view(reinterpret_cast<const char*>(header), sizeof header),
                         size)) {
@@ -126,7 +128,7 @@ bool ReadZisofs(int fd, std::uint64_t offset, std::uint64_t imageSize, std::uint
                 batchCount = 0;
                 return false;
             }
-            if (!ReadExactly(fd, pointerBytes.data(), pointerBytes.size(), offset + at, error)) {
+            if (!ReadExactly(image, pointerBytes.data(), pointerBytes.size(), offset + at, error)) {
                 batchCount = 0;
                 return false;
             }
@@ -154,7 +156,7 @@ bool ReadZisofs(int fd, std::uint64_t offset, std::uint64_t imageSize, std::uint
             std::memset(out.data(), 0, out.size()); // a block of zeros has no data
         } else {
             in.resize(static_cast<std::size_t>(end - start));
-            if (!ReadExactly(fd, in.data(), in.size(), offset + start, error) ||
+            if (!ReadExactly(image, in.data(), in.size(), offset + start, error) ||
                 !InflateBlock(stream, in, out, error))
                 return false;
         }

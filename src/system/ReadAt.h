@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <sys/types.h>
 
 // Reads `size` bytes at `offset` of the open file `fd` into `buffer`, going on after short and
@@ -14,3 +15,8 @@ ssize_t ReadFullyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset
 inline bool ReadExactlyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
     return ReadFullyAt(fd, buffer, size, offset) == static_cast<ssize_t>(size);
 }
+
+// For tests: `observer` is told of every ReadFullyAt (descriptor, offset, size) before it reads,
+// from any thread; an empty function ends that. Set it while no read runs.
+using ReadObserver = std::function<void(int fd, std::uint64_t offset, std::size_t size)>;
+void ObserveReadsForTests(ReadObserver observer);

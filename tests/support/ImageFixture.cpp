@@ -117,7 +117,15 @@ void ExpectSameEntry(const ImageIndex& got, std::uint32_t g, const ImageIndex& w
     EXPECT_EQ(got.LinkTarget(g), want.LinkTarget(w));
     if (y.kind == ImageEntryKind::File) {
         EXPECT_EQ(x.size, y.size);
-        EXPECT_EQ(x.data, y.data);
+        // An index made by the library knows a compressed file only when its expanded size
+        // would not fit the image; the image layer's own readers know it from its entry.
+        const auto kept = [](ImageData d) {
+            return d == ImageData::Zisofs ? ImageData::InPlace : d;
+        };
+        if (x.data == ImageData::Zisofs || y.data == ImageData::Zisofs)
+            EXPECT_EQ(kept(x.data), kept(y.data));
+        else
+            EXPECT_EQ(x.data, y.data);
         if (y.size > 0) {
             EXPECT_EQ(x.dataOffset, y.dataOffset);
         }

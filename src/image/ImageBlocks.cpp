@@ -1,0 +1,110 @@
+#include "image/ImageBlocks.h"
+
+#include "system/ReadAt.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+ImageBlocks::ImageBlocks(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {
+    kept_.reserve(kKeptBlocks);
+}
+
+std::shared_ptr<const std::vector<char>> ImageBlocks::Get(std::uint64_t index) const {
+    {
+        const std::lock_guard lock(mutex_);
+        for (Block& b : kept_)
+            if (b.index == index) {
+                b.lastUse = ++uses_;
+                return b.bytes;
+            }
+    }
+    auto bytes = std::make_shared<std::vector<char>>(kBlockBytes);
+    const ssize_t got = ReadFullyAt(fd_, bytes->data(), kBlockBytes, index * kBlockBytes);
+    if (got < 0)
+        return nullptr;
+    bytes->resize(static_cast<std::size_t>(got));
+    const std::lock_guard lock(mutex_);
+    for (Block& b : kept_)
+        if (b.index == index) // another thread read it meanwhile
+            return b.bytes;
+    if (kept_.size() < kKeptBlocks) {
+        kept_.push_back({index, ++uses_, bytes});
+    } else {
+        Block& oldest = *std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
+            return a.lastUse < b.lastUse;
+        });
+        oldest = {index, ++uses_, bytes};
+    }
+    return bytes;
+}
+
+ssize_t ImageBlocks::Read(void* buffer, std::size_t size, std::uint64_t offset) const {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        const auto block = Get(at / kBlockBytes);
+        if (!block)
+            return -1;
+        const auto within = static_cast<std::size_t>(at % kBlockBytes);
+        if (within >= block->size())
+            break; // the file ends here
+        const std::size_t n = std::min(size - done, block->size() - within);
+        std::memcpy(out + done, block->data() + within, n);
+        done += n;
+        if (block->size() < kBlockBytes && within + n == block->size())
+            break;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool ImageBlocks::Stream(std::uint64_t offset, std::uint64_t size, const Sink& sink,
+                         std::string& error) const {
+    error.clear();
+    const auto ends = [&] {
+        error = "the image ends before the end of the file";
+        return false;
+    };
+    const std::uint64_t end = offset + size;
+    std::uint64_t at = offset;
+    // The blocks a file shares with others (its first and its last) go through the kept
+    // blocks; the whole blocks between them are read straight.
+    const std::uint64_t middleFrom = (offset + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    const std::uint64_t middleTo = end / kBlockBytes * kBlockBytes;
+    std::vector<char> piece;
+    while (at < end) {
+        const bool straight = at >= middleFrom && at < middleTo && at % kBlockBytes == 0 &&
+                              middleTo - at >= kBlockBytes && size > kBlockBytes;
+        if (straight) {
+            const auto want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, middleTo - at));
+            piece.resize(want);
+            const ssize_t got = ReadFullyAt(fd_, piece.data(), want, at);
+            if (got < 0) {
+                error = std::strerror(errno);
+                return false;
+            }
+            if (got == 0)
+                return ends();
+            if (!sink(piece.data(), static_cast<std::size_t>(got)))
+                return false;
+            at += static_cast<std::uint64_t>(got);
+            continue;
+        }
+        const auto block = Get(at / kBlockBytes);
+        if (!block) {
+            error = std::strerror(errno);
+            return false;
+        }
+        const auto within = static_cast<std::size_t>(at % kBlockBytes);
+        if (within >= block->size())
+            return ends();
+        const auto n = static_cast<std::size_t>(
+            std::min<std::uint64_t>(end - at, block->size() - within));
+        if (!sink(block->data() + within, n))
+            return false;
+        at += n;
+    }
+    return true;
+}

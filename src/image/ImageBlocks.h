@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// An image file read the way a drive reads best: only whole aligned blocks of kBlockBytes, and
+// the blocks read last kept (at most kKeptBlocks of them), so that the descriptors, the folders
+// and the small files that share a block cost one read between them and nothing is read twice
+// while it is kept. A file's data in the middle, whole blocks, is read straight in larger aligned
+// pieces and not kept, so that one large file does not push the folders out. Safe to use from
+// several threads; no lock is held while a read waits on the disc.
+class ImageBlocks {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t{32} << 10;
+    static constexpr std::size_t kKeptBlocks = 32;
+    // Pieces of the middle of a file: a few blocks, so that the buffer stays in the processor's
+    // cache between the read and the write.
+    static constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+
+    // `fd` stays the caller's.
+    ImageBlocks(int fd, std::uint64_t fileSize);
+    ImageBlocks(const ImageBlocks&) = delete;
+    ImageBlocks& operator=(const ImageBlocks&) = delete;
+
+    int Descriptor() const { return fd_; }
+    std::uint64_t FileSize() const { return fileSize_; }
+
+    // Copies the `size` bytes at `offset` into `buffer`: the number copied, fewer when the file
+    // ends first; -1 with errno set when a read fails.
+    ssize_t Read(void* buffer, std::size_t size, std::uint64_t offset) const;
+    bool ReadExactly(void* buffer, std::size_t size, std::uint64_t offset) const {
+        return Read(buffer, size, offset) == static_cast<ssize_t>(size);
+    }
+
+    // Hands the `size` bytes at `offset` to `sink` in order, in pieces. False when the sink
+    // returns false (error empty), a read fails (the system's reason), or the file ends first
+    // ("the image ends before the end of the file").
+    using Sink = std::function<bool(const char* data, std::size_t size)>;
+    bool Stream(std::uint64_t offset, std::uint64_t size, const Sink& sink,
+                std::string& error) const;
+
+private:
+    struct Block {
+        std::uint64_t index = 0;
+        std::uint64_t lastUse = 0;
+        std::shared_ptr<const std::vector<char>> bytes; // fewer than kBlockBytes at the end
+    };
+    // Block `index` (from the kept ones, else read and kept); null with errno on a failure.
+    std::shared_ptr<const std::vector<char>> Get(std::uint64_t index) const;
+
+    int fd_;
+    std::uint64_t fileSize_;
+    mutable std::mutex mutex_;
+    mutable std::vector<Block> kept_;
+    mutable std::uint64_t uses_ = 0;
+};
