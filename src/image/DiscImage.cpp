@@ -530,7 +530,7 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
     if (shrunk)
         error = "the image ends before the end of the file";
     else if (e.data == ImageData::Missing)
-        error = kMissingData;
+        error = KnownDamage(id);
     else if (e.data == ImageData::InPlace)
         // An image indexed by the library does not say which files are compressed: the first
         // block of the data does.
@@ -571,6 +571,11 @@ bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compres
         },
         error);
     return read && !compressed;
+}
+
+std::string DiscImage::KnownDamage(std::uint32_t id) const {
+    const ImageEntry& e = index_.At(id);
+    return e.kind == ImageEntryKind::File && e.data == ImageData::Missing ? kMissingData : "";
 }
 
 bool DiscImage::LiesInPlace(std::uint32_t id, int& err) const {

@@ -62,6 +62,10 @@ public:
     using Sink = std::function<bool(const char* data, std::size_t size)>;
     bool ReadFile(std::uint32_t id, const Sink& sink, std::string& error) const;
 
+    // The reason why file entry `id` cannot be read, when the index already knows it (the
+    // image does not hold all of its data); empty otherwise.
+    std::string KnownDamage(std::uint32_t id) const;
+
     // The open image file, for reading data that lies in place (ImageData::InPlace).
     int Descriptor() const { return fd_; }
     // Whether the bytes of file entry `id` lie as they are at its dataOffset, so that a copy may

@@ -135,11 +135,6 @@ std::string CacheFault(const ResourceCache& cache, const std::string& reason) {
     return "The cache folder " + Quoted(cache.root) + " cannot be used: " + reason + ".";
 }
 
-std::string ImageFault(const std::string& reason) {
-    return "The disc image's data for this file is damaged or could not be read completely (" +
-           reason + ").";
-}
-
 std::string SizeText(std::uint64_t bytes) {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
     if (bytes >= (kMiB << 10) && bytes % (kMiB << 10) == 0)
@@ -306,7 +301,7 @@ bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage
         if (!writeError.empty())
             error = CacheFault(cache, writeError);
         else if (!readError.empty())
-            error = ImageFault(readError);
+            error = ImageDataFault(readError);
         else
             error.clear(); // cancelled
         return false;
@@ -608,4 +603,9 @@ std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::
                      progress, error))
         return std::nullopt;
     return place.path;
+}
+
+std::string ImageDataFault(const std::string& reason) {
+    return "The disc image's data for this file is damaged or could not be read completely (" +
+           reason + ").";
 }

@@ -54,5 +54,9 @@ std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::
                                                    std::string& error,
                                                    ExtractProgress* progress = nullptr);
 
+// The sentence for a file whose data in the image is damaged or cannot be read, with the
+// reader's reason (ExtractFile's, and --check's for a file the index knows to be damaged).
+std::string ImageDataFault(const std::string& reason);
+
 // Whether `name` is one of the cache's temporary file names.
 bool IsCacheTempName(std::string_view name);

@@ -3,6 +3,7 @@
 #include "disc/DirectoryListing.h"
 #include "disc/DiscWalk.h"
 #include "image/DiscImage.h"
+#include "image/ImageCache.h"
 #include "launch/ProgramType.h"
 #include "system/CaseFold.h"
 #include "system/DisplayText.h"
@@ -186,6 +187,8 @@ void CheckImageDiscFiles(const DiscImage& image, const std::string& innerFolder,
                                               "target is " +
                                                   Quoted(index.LinkTarget(c)) +
                                                   "): the launcher leaves it out.");
+            } else if (const std::string damage = image.KnownDamage(c); !damage.empty()) {
+                findings.Error(where(), ImageDataFault(damage));
             } else if ((e.mode & 0111) != 0) {
                 std::string head;
                 std::string error;

@@ -19,6 +19,13 @@ void CloseSharedLibrary(void* handle);
 // The address of the function `name` in the library `handle`: null with the reason in `why`.
 void* SharedLibrarySymbol(void* handle, const char* name, std::string& why);
 
+// Points the references of the library `handle` itself to the C library's standard error stream
+// (`stderr`) at a stream of its own that discards what is written to it: a library that writes
+// its own messages there, with no hook to stop it, stays out of the user's terminal, and
+// everything else the process writes to standard error goes there as before. False when the
+// library's references cannot be found or changed (it then writes as before).
+bool QuietLibraryStandardError(void* handle);
+
 template <class Table> class LazyLibrary {
 public:
     // `fill` looks up every function of the table in `handle` and returns false when one is
