@@ -366,7 +366,8 @@ void DiscImage::ReadWholeTree() const {
             }
             why = "its folders read differently the second time";
         }
-        wholeError_ = tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
+        wholeError_ =
+            tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
         whole_ = ImageIndex::WithoutUnread(index_);
         return;
     }

@@ -31,9 +31,9 @@ std::shared_ptr<const std::vector<char>> ImageBlocks::Get(std::uint64_t index) c
     if (kept_.size() < kKeptBlocks) {
         kept_.push_back({index, ++uses_, bytes});
     } else {
-        Block& oldest = *std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
-            return a.lastUse < b.lastUse;
-        });
+        Block& oldest =
+            *std::min_element(kept_.begin(), kept_.end(),
+                              [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
         oldest = {index, ++uses_, bytes};
     }
     return bytes;
@@ -100,8 +100,8 @@ bool ImageBlocks::Stream(std::uint64_t offset, std::uint64_t size, const Sink& s
         const auto within = static_cast<std::size_t>(at % kBlockBytes);
         if (within >= block->size())
             return ends();
-        const auto n = static_cast<std::size_t>(
-            std::min<std::uint64_t>(end - at, block->size() - within));
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, block->size() - within));
         if (!sink(block->data() + within, n))
             return false;
         at += n;

@@ -582,7 +582,7 @@ IsoTreeRead TreeReader::ReadRecord(const PendingFolder& folder, const unsigned c
             e.dataOffset = offset;
             firstData_ = std::min(firstData_, offset);
         }
-        e.data = r.compressed                     ? ImageData::Zisofs
+        e.data = r.compressed                    ? ImageData::Zisofs
                  : e.size > kLargestSingleExtent ? ImageData::Sequential
                                                  : ImageData::InPlace;
         if (e.size > 0 && e.data == ImageData::InPlace &&

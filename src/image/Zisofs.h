@@ -17,9 +17,10 @@ class ImageBlocks;
 // zisofs-compressed data of a file of `size` bytes.
 bool IsZisofsHeader(std::string_view head, std::uint64_t size);
 
-// Expands the zisofs data that starts at `offset` of the image read through `image` into exactly `size` bytes handed to `sink` in order. Returns false with the reason in error
-// when the data is damaged or cannot be read, or when sink returns false (error then stays
-// empty). Never reads outside the image, and never expands a block beyond its length.
+// Expands the zisofs data that starts at `offset` of the image read through `image` into exactly
+// `size` bytes handed to `sink` in order. Returns false with the reason in error when the data is
+// damaged or cannot be read, or when sink returns false (error then stays empty). Never reads
+// outside the image, and never expands a block beyond its length.
 bool ReadZisofs(const ImageBlocks& image, std::uint64_t offset, std::uint64_t size,
                 const std::function<bool(const char* data, std::size_t size)>& sink,
                 std::string& error);

@@ -88,7 +88,7 @@ bool QuietLibraryStandardError(void* handle) {
     // addresses: the entry of `stderr` then holds the quiet stream's address instead.
     const ElfW(Sym)* symbols = nullptr;
     const char* names = nullptr;
-    const ElfW(Rela)* relocations[2] = {nullptr, nullptr};
+    const ElfW(Rela) * relocations[2] = {nullptr, nullptr};
     std::size_t sizes[2] = {0, 0};
     for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
         switch (d->d_tag) {

@@ -3,14 +3,20 @@
 #include "actions/CopySelectedFiles.h"
 #include "disc/DiscAccess.h"
 #include "disc/DiscLocation.h"
+#include "image/ImageBlocks.h"
 #include "image/ImageCache.h"
+#include "image/ImageCopySource.h"
 #include "support/ImageFixture.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
+#include "system/ReadAt.h"
 #include "views/ButtonDispatch.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -220,6 +226,88 @@ TEST_F(ImageDiscWindow, FindsSectionsByEveryKindOfName) {
         ASSERT_TRUE(w.form->imgOka[0]->HasPicture());
         w.Click(w.form->imgOka[0]);
         EXPECT_EQ(Names(*w.form->flbFileList), c.listed + "|");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every read of one descriptor through the read primitive, as (offset, size).
+class ReadLog {
+public:
+    ReadLog() {
+        ObserveReadsForTests([this](int fd, std::uint64_t at, std::size_t size) {
+            const std::lock_guard lock(mutex_);
+            reads_.push_back({fd, at, size});
+        });
+    }
+    ~ReadLog() { ObserveReadsForTests({}); }
+    std::vector<std::pair<std::uint64_t, std::size_t>> Of(int fd) {
+        const std::lock_guard lock(mutex_);
+        std::vector<std::pair<std::uint64_t, std::size_t>> of;
+        for (const Read& r : reads_)
+            if (r.fd == fd)
+                of.emplace_back(r.at, r.size);
+        return of;
+    }
+    void Clear() {
+        const std::lock_guard lock(mutex_);
+        reads_.clear();
+    }
+
+private:
+    struct Read {
+        int fd;
+        std::uint64_t at;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Read> reads_;
+};
+
+// The start on an image reads it as a drive is best read: whole aligned blocks only, no sector
+// twice, no probe of a few bytes; a Save then reads nothing of the files it takes straight out
+// of the image.
+TEST_F(ImageDiscWindow, ReadsTheImageAsADisc) {
+    for (const fs::path& image : Images()) {
+        SCOPED_TRACE(image.filename().native());
+        ReadLog log;
+        const DiscLocation location = Locate(image);
+        ASSERT_TRUE(location.image);
+        Window w;
+        w.Start(PathsOf(location, dir / "cache"));
+        EXPECT_TRUE(w.messages.shown.empty());
+        const int fd = location.image->Descriptor();
+        const auto reads = log.Of(fd);
+        EXPECT_FALSE(reads.empty());
+        std::set<std::uint64_t> sectors;
+        for (const auto& [at, size] : reads) {
+            EXPECT_EQ(at % ImageBlocks::kBlockBytes, 0u) << at;
+            EXPECT_GE(size, ImageBlocks::kBlockBytes) << at;
+            EXPECT_EQ(size % ImageBlocks::kBlockBytes, 0u) << at;
+            for (std::uint64_t s = at / 2048; s < (at + size) / 2048; ++s)
+                EXPECT_TRUE(sectors.insert(s).second) << "sector " << s << " read again";
+        }
+
+        log.Clear();
+        const ImageIndex& index = location.image->Index();
+        int straight = 0;
+        for (std::uint32_t id = 0; id < index.Size(); ++id) {
+            const ImageEntry& e = index.At(id);
+            if (e.kind != ImageEntryKind::File || e.data != ImageData::InPlace ||
+                (e.mode & 0111) != 0)
+                continue;
+            CopySourceData data;
+            int err = 0;
+            ASSERT_TRUE(OpenImageCopySource(*location.image, index.PathOf(id),
+                                            ResourceCache{dir / "cache"}, data, err))
+                << index.PathOf(id);
+            close(data.fd);
+            ++straight;
+        }
+        EXPECT_GT(straight, 20);
+        EXPECT_TRUE(log.Of(fd).empty()) << log.Of(fd).size() << " reads";
     }
 }
 

@@ -2,7 +2,9 @@
 #include "support/ImageFixture.h"
 
 #include "disc/ImageDisc.h"
+#include "image/ImageCopySource.h"
 #include "image/UdfReader.h"
+#include "startup/CheckDiscFiles.h"
 #include "support/NameListNames.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
@@ -235,6 +237,81 @@ TEST(UdfImages, BadImagesGiveOneClearError) {
                 << error;
             EXPECT_NE(error.find(c.says), std::string::npos) << error;
             EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
+void Put32(std::string& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A file whose data the image does not hold is a damaged file, never zeros: opening it, saving
+// it and --check all say so in the sentence for damaged data, and the rest of the image reads.
+TEST(UdfImages, DataTheImageDoesNotHoldIsADamagedFile) {
+    struct Case {
+        const char* what;
+        // Changes the file entry at `fe` (whose allocation descriptors start at `ads`).
+        std::function<void(std::string&, std::size_t fe, std::size_t ads)> spoil;
+    };
+    const Case cases[] = {
+        {"extents shorter than its size",
+         [](std::string& b, std::size_t fe, std::size_t) {
+             Put32(b, fe + 56, 0); // information length: 1 GiB
+             Put32(b, fe + 60, 0);
+             b[fe + 59] = 0x40;
+         }},
+        {"an extent past the image's data",
+         [](std::string& b, std::size_t fe, std::size_t ads) {
+             // The one extent split in two, the second one far past the end of the image.
+             const bool extended = b[fe] == 10;
+             const std::uint32_t length = Le32(b, ads) & 0x3FFFFFFF;
+             Put32(b, ads, 2048);
+             Put32(b, ads + 8, length - 2048);
+             Put32(b, ads + 12, 0x3FFFFFF0);
+             Put32(b, fe + (extended ? 212 : 172), 16);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("tree/small.txt", "small");
+        dir.write("tree/Data/big.bin", std::string(200 * 1024, 'b'));
+        for (const bool pure : {true, false}) {
+            SCOPED_TRACE(pure ? "UDF alone" : "UDF beside ISO 9660");
+            const fs::path img = dir / "disc.img";
+            MakeUdf(dir / "tree", img, pure);
+            std::string b = Bytes(img);
+            const std::size_t fe = FileEntryAt(b, Le32(b, IdentifierOf(b, "big.bin") + 24));
+            const bool extended = b[fe] == 10;
+            const std::size_t ads =
+                fe + (extended ? 216 : 176) + Le32(b, fe + (extended ? 208 : 168));
+            c.spoil(b, fe, ads);
+            Resum(b, fe);
+            Write(img, b);
+            const auto image = OpenImage(img);
+            ASSERT_TRUE(image);
+            const auto id = image->Index().Find("Data/big.bin");
+            ASSERT_TRUE(id);
+            EXPECT_EQ(ImageFileBytes(*image, *image->Index().Find("small.txt")), "small");
+            const std::string sentence =
+                "The disc image's data for this file is damaged or could not be read completely";
+            std::string error;
+            EXPECT_FALSE(ExtractFile(*image, *id, ResourceCache{dir / "cache"}, error));
+            EXPECT_EQ(error.rfind(sentence, 0), 0u) << error;
+            CopySourceData data;
+            int err = 0;
+            EXPECT_FALSE(OpenImageCopySource(*image, "Data/big.bin", ResourceCache{dir / "cache"},
+                                             data, err));
+            EXPECT_NE(data.failure.find("damaged or could not be read completely"),
+                      std::string::npos)
+                << data.failure;
+            Findings findings;
+            CheckImageDiscFiles(*image, "", findings);
+            ASSERT_EQ(findings.List().size(), 1u);
+            EXPECT_EQ(findings.List()[0].severity, Severity::Error);
+            EXPECT_EQ(findings.List()[0].where, "Data/big.bin");
+            EXPECT_EQ(findings.List()[0].text.rfind(sentence, 0), 0u) << findings.List()[0].text;
         }
     }
 }
