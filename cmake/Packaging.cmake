@@ -25,10 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.quorvane.com/)
 # Shared-library dependencies computed by dpkg-shlibdeps, and what the program needs at run
 # time that no library names: the fonts the disc windows are designed in, the MIME database
 # that recognises discs and files, and the libraries loaded when first needed, which
-# dpkg-shlibdeps does not see (GIO, of libglib2.0-0).
+# dpkg-shlibdeps does not see. GIO, loaded when first needed, is not named here: it comes in
+# libglib2.0-0, which dpkg-shlibdeps names for GLib, which the program links (naming it here
+# too would list the package twice).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation, fonts-dejavu-core, shared-mime-info, libglib2.0-0 (>= 2.35.8)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, shared-mime-info")
 # The image readers' libraries, loaded with dlopen and so unseen by dpkg-shlibdeps; the versions
 # are those that bring every function the readers load.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libarchive13 (>= 3.0.4), libudfread0 (>= 1.1.0)")

@@ -4,6 +4,7 @@
 #include "browse/DiscFiles.h"
 #include "forms/frmMainForm.h"
 #include "launch/SoftwareCentre.h"
+#include "system/DisplayText.h"
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
@@ -32,18 +33,22 @@ void ShowNoViewer(frmMainForm& f, const std::string& name) {
         {"Warning", FileLine(name) + kNoViewerText, MsgIcon::Exclamation, MsgButtons::Ok});
 }
 
+// The longest reason from outside the launcher that a box shows, in characters.
+constexpr size_t kMaxReason = 300;
+
 void ShowInstallFailed(frmMainForm& f, const std::string& name, const std::string& reason) {
     f.messages.Show({"Warning",
                      FileLine(name) +
-                         "The software centre could not install a program for this file: " + reason,
+                         "The software centre could not install a program for this file: " +
+                         PlainText(reason, kMaxReason),
                      MsgIcon::Exclamation, MsgButtons::Ok});
 }
 
 void ShowStillRunning(frmMainForm& f, const std::string& name) {
     f.messages.Show({"Note",
                      FileLine(name) +
-                         "The software centre is still open for an earlier file. Finish there "
-                         "first, then open this file again.",
+                         "The software centre has not answered yet about an earlier file. "
+                         "Finish there first, then open this file again.",
                      MsgIcon::Information, MsgButtons::Ok});
 }
 
@@ -112,6 +117,7 @@ void FindViewer(frmMainForm& f, const std::string& name,
                               openAgain(*window);
                               break;
                           case SoftwareCentreOutcome::Cancelled:
+                          case SoftwareCentreOutcome::Reported: // its own page said it
                               break;
                           case SoftwareCentreOutcome::NoService:
                               ShowNoViewer(*window, name);

@@ -3,6 +3,7 @@
 #include "config/ConfigReports.h"
 #include "config/CustomEntries.h"
 #include "config/IniReaders.h"
+#include "disc/DiscBounds.h"
 #include "ini/IniFile.h"
 #include "system/DirectoryEntry.h"
 #include "system/MessageBoxService.h"
@@ -53,7 +54,9 @@ public:
                 disc && DirectoryEntryExists(iniPath_) && !disc->StaysOnDisc(iniPath_.native());
             result_.iniFileFound = DirectoryEntryExists(iniPath_) && !offDisc;
             struct stat st {};
-            if (!result_.iniFileFound) {
+            if (offDisc) {
+                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), kLeadsOffTheDisc));
+            } else if (!result_.iniFileFound) {
                 boxes_.Show(MakeMissingIniWarning());
             } else if (const auto reason = IniFileUnreadableReason(iniPath_)) {
                 boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *reason));

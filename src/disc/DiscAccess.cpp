@@ -27,10 +27,10 @@ public:
     bool List(const std::filesystem::path& folder, FolderEntries& entries,
               std::string& error) const override {
         // A folder reached through a symbolic link that leads off the disc is not the disc's:
-        // it reads as a missing folder, like the links off the disc inside a folder.
+        // nothing of it is listed, and the reason says why.
         if (!PathStaysOnDisc(Bounds(), folder.native())) {
             entries = FolderEntries();
-            error = std::strerror(ENOENT);
+            error = kLeadsOffTheDisc;
             return false;
         }
         return ListFolder(folder, &Bounds(), entries, error);

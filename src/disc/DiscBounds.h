@@ -29,3 +29,7 @@ bool LinkStaysOnDisc(const DiscBounds& disc, const std::string& path);
 // way to the disc folder, a folder the .ini names beside it) are not the disc's. A path that
 // does not exist is not refused here: opening it fails in the normal way.
 bool PathStaysOnDisc(const DiscBounds& disc, const std::string& path);
+
+// The reason given for a path that PathStaysOnDisc refuses, where the system's reason would be
+// that it does not exist.
+inline constexpr const char* kLeadsOffTheDisc = "it leads off the disc through a symbolic link";

@@ -161,6 +161,14 @@ std::string NoConfigurationMessage(const std::filesystem::path& root, const Root
             text += " and " + std::to_string(search.initFiles.size() - kNamed) + " more";
         text += ".";
     }
+    const std::vector<std::string>& off = search.iniLinksOffDisc;
+    for (std::size_t i = 0; i < off.size(); ++i)
+        text += (i == 0 ? " " : i + 1 == off.size() ? " and " : ", ") + Quoted(off[i]);
+    if (!off.empty())
+        text += off.size() == 1 ? " is there, but it leads off the disc through a symbolic link, "
+                                  "which the launcher does not follow."
+                                : " are there, but they lead off the disc through symbolic "
+                                  "links, which the launcher does not follow.";
     return text;
 }
 

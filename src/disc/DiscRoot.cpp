@@ -210,10 +210,26 @@ RootSearch FindConfigurationInRoot(const DiscRootView& root, const std::string& 
     SearchAutorun(root, entries, search);
     if (!search.found)
         SearchInitSection(root, entries, search);
+    if (!search.found)
+        for (const std::string& name : root.LinksOffDisc(""))
+            if (IsIniName(name))
+                search.iniLinksOffDisc.push_back(name);
     return search;
 }
 
 std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const {
+    return Scan(folder, nullptr);
+}
+
+std::vector<std::string> FolderRootView::LinksOffDisc(const std::string& folder) const {
+    std::vector<std::string> names;
+    Scan(folder, &names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<DiscRootEntry> FolderRootView::Scan(const std::string& folder,
+                                                std::vector<std::string>* offDisc) const {
     std::vector<DiscRootEntry> entries;
     const std::filesystem::path path = folder.empty() ? root_ : root_ / folder;
     // A link that leads off the disc is no entry of the disc: not even the configuration.
@@ -235,8 +251,11 @@ std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const
         const bool link = S_ISLNK(st.st_mode);
         if (link && fstatat(dir.get(), name.c_str(), &st, 0) != 0)
             continue; // a dangling link names nothing
-        if (link && !LinkStaysOnDisc(disc, (path / name).native()))
+        if (link && !LinkStaysOnDisc(disc, (path / name).native())) {
+            if (offDisc)
+                offDisc->push_back(name);
             continue;
+        }
         entries.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), link});
     }
     return entries;

@@ -25,6 +25,11 @@ public:
     // is not a regular file or cannot be read. Never blocks on a pipe or a device.
     virtual std::optional<std::string> Read(const std::string& file,
                                             std::size_t maxBytes) const = 0;
+    // The names of the folder's symbolic links that lead off the disc, which List leaves out,
+    // in name order. None where the root can hold no such link.
+    virtual std::vector<std::string> LinksOffDisc(const std::string& /*folder*/) const {
+        return {};
+    }
 };
 
 // A folder of the file system as a disc root. Entries that are symbolic links count as what
@@ -34,8 +39,12 @@ public:
     explicit FolderRootView(std::filesystem::path root) : root_(std::move(root)) {}
     std::vector<DiscRootEntry> List(const std::string& folder) const override;
     std::optional<std::string> Read(const std::string& file, std::size_t maxBytes) const override;
+    std::vector<std::string> LinksOffDisc(const std::string& folder) const override;
 
 private:
+    std::vector<DiscRootEntry> Scan(const std::string& folder,
+                                    std::vector<std::string>* offDisc) const;
+
     std::filesystem::path root_;
 };
 
@@ -56,6 +65,9 @@ struct RootSearch {
     // When the root holds more .ini files than the search looks at: how many it holds (only the
     // first kMaxIniCandidates in name order were looked at); 0 otherwise.
     std::size_t iniCandidates = 0;
+    // When nothing was found: the root's .ini files that are symbolic links leading off the
+    // disc, which no rule takes, in name order.
+    std::vector<std::string> iniLinksOffDisc;
 };
 
 // The most .ini files of a root that rule 3 looks at.

@@ -66,6 +66,10 @@ bool IsMissingService(const GError* error) {
            g_error_matches(error, dbus, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
 }
 
+// The names of the message bus's own errors: what the bus says when the software centre did
+// not answer (no reply, gone, could not be started, a timeout), never the software centre.
+constexpr const char* kBusErrorPrefix = "org.freedesktop.DBus.Error.";
+
 SoftwareCentreReply ReplyForError(GError* error) {
     const GioLibrary& gio = *Gio();
     if (IsMissingService(error) || IsMissingInterface(error))
@@ -75,13 +79,15 @@ SoftwareCentreReply ReplyForError(GError* error) {
     GCharPtr remote(gio.dbus_error_get_remote_error(error));
     if (remote && g_strcmp0(remote.get(), kCancelled) == 0)
         return {SoftwareCentreOutcome::Cancelled, {}};
+    // Only an error that the software centre sent itself comes after its window; whatever else
+    // ended the call (the bus's errors, a connection that closed) showed the user nothing.
+    if (!remote || g_str_has_prefix(remote.get(), kBusErrorPrefix))
+        return {SoftwareCentreOutcome::NoService, {}};
     gio.dbus_error_strip_remote_error(error);
     std::string reason = error->message ? error->message : "";
-    if (reason.empty() && remote)
-        reason = remote.get();
     if (reason.empty())
-        reason = "The software centre gave no reason.";
-    return {SoftwareCentreOutcome::Failed, reason};
+        reason = remote.get();
+    return {SoftwareCentreOutcome::Reported, reason};
 }
 
 void OnModifyReply(GObject* source, GAsyncResult* result, gpointer data) {

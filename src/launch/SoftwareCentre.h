@@ -17,8 +17,15 @@ bool DesktopHasProgramFor(const std::string& name);
 enum class SoftwareCentreOutcome {
     Installed, // the software centre reports success: a program may now open the type
     Cancelled, // the user cancelled in the software centre
-    NoService, // no session bus, or no software centre on it with either interface
-    Failed,    // any other error; reason says what it was
+    // The software centre answered with an error of its own. It had the request in its window,
+    // which shows its warnings (the request hides only its search confirmation and its
+    // finished page), so the user has seen its page ("Unable to find requested software", for
+    // example); reason holds its text.
+    Reported,
+    // No session bus, no software centre on it with either interface, or one that went away or
+    // failed on the bus without answering (no reply, a bus error): nothing was shown.
+    NoService,
+    Failed, // the launcher could not ask at all (GIO cannot be loaded); reason says why
 };
 
 struct SoftwareCentreReply {

@@ -396,6 +396,26 @@ DiscCheck CheckDisc(const std::filesystem::path& executable,
     return check;
 }
 
+namespace {
+
+constexpr const char* kCheckUsage = "usage: QV_Resources --check [--json] DISC  (a disc folder, a "
+                                    "disc image, or the disc's launcher or .ini file)";
+
+// A check that cannot run: the sentence on standard error, and with --json also one JSON
+// document on standard output, an array with the sentence as its one error, so that a script
+// that reads the output always gets an answer. Returns the exit status.
+int CannotCheck(bool json, const std::string& where, const std::string& sentence) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    if (json) {
+        const std::string out = FindingsAsJson({{Severity::Error, where, sentence}});
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
+    return 2;
+}
+
+} // namespace
+
 bool IsCheckCommand(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--check")
@@ -415,11 +435,8 @@ int RunCheckCommand(int argc, char** argv) {
         else
             discs.emplace_back(arg);
     }
-    if (discs.size() != 1) {
-        std::fprintf(stderr, "usage: QV_Resources --check [--json] DISC  (a disc folder, a disc "
-                             "image, or the disc's launcher or .ini file)\n");
-        return 2;
-    }
+    if (discs.size() != 1)
+        return CannotCheck(json, "", kCheckUsage);
     // Pictures are decoded by the toolkit's image readers, which it finds as plug-ins; no
     // window system is needed for that.
     int coreArgc = 1;
@@ -428,10 +445,8 @@ int RunCheckCommand(int argc, char** argv) {
     const auto executable = RunningExecutable();
     const DiscCheck check =
         CheckDisc(executable ? *executable : std::filesystem::path("/QV_Resources"), discs.front());
-    if (check.status == 2) {
-        std::fprintf(stderr, "%s\n", check.sentence.c_str());
-        return 2;
-    }
+    if (check.status == 2)
+        return CannotCheck(json, EscapeName(discs.front()), check.sentence);
     const std::string out = json ? FindingsAsJson(check.findings) : FindingsAsLines(check.findings);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);

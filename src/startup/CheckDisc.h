@@ -34,6 +34,7 @@ bool IsCheckCommand(int argc, char** argv);
 
 // `QV_Resources --check [--json] DISC`: runs the check and prints the findings on standard
 // output, one line each and a line of counts, or with --json as one JSON document; a disc that
-// cannot be read at all, or a wrong command line, gives one sentence on standard error.
+// cannot be read at all, or a wrong command line, gives one sentence on standard error (and with
+// --json also an array with that sentence as its one error, WHERE the disc argument).
 // Returns the exit status.
 int RunCheckCommand(int argc, char** argv);

@@ -9,14 +9,7 @@ namespace {
 
 // Length of the valid UTF-8 sequence at s[i]; 0 when none starts there.
 size_t Utf8Length(std::string_view s, size_t i) {
-    // DisplayText keeps exactly the valid sequences: a sequence is valid when it comes back
-    // unchanged.
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + n > s.size())
-        return 0;
-    const std::string_view part = s.substr(i, n);
-    return DisplayText(part) == part ? n : 0;
+    return Utf8SequenceAt(s, i).length;
 }
 
 void AppendHex(std::string& out, unsigned char c) {
@@ -48,6 +41,34 @@ void AppendJsonString(std::string& out, std::string_view text) {
         }
     }
     out += '"';
+}
+
+// A text (valid UTF-8) as it may go to a terminal: the control characters that EscapeName has
+// left or that a text from the disc holds are written as escapes, so that nothing in it can
+// drive the terminal or reorder what is shown: C0 characters and DEL as \xNN, the C1 characters
+// and the bidirectional controls as \u{NNNN}. Everything else stays as it is.
+std::string TerminalText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Sequence seq = Utf8SequenceAt(text, i);
+        if (seq.length == 0) {
+            AppendHex(out, static_cast<unsigned char>(text[i])); // not UTF-8 (DisplayText has none)
+            ++i;
+            continue;
+        }
+        if (!IsControlCharacter(seq.code)) {
+            out.append(text.substr(i, seq.length));
+        } else if (seq.length == 1) {
+            AppendHex(out, static_cast<unsigned char>(seq.code));
+        } else {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\\u{%04X}", static_cast<unsigned>(seq.code));
+            out += buffer;
+        }
+        i += seq.length;
+    }
+    return out;
 }
 
 std::string Plural(int n, const char* one, const char* many) {
@@ -124,9 +145,9 @@ std::string FindingsAsLines(const std::vector<Finding>& findings) {
         ++counts[static_cast<int>(f.severity)];
         out += SeverityName(f.severity);
         out += ": ";
-        out += DisplayText(f.where);
+        out += TerminalText(DisplayText(f.where));
         out += ": ";
-        out += DisplayText(OneLine(f.text));
+        out += TerminalText(DisplayText(OneLine(f.text)));
         out += '\n';
     }
     out += Plural(counts[0], "error", "errors") + ", " + Plural(counts[1], "warning", "warnings") +

@@ -43,7 +43,10 @@ std::string EscapeName(std::string_view bytes);
 // A box's text on one line: each run of line breaks becomes one blank.
 std::string OneLine(std::string_view text);
 
-// One line a finding ("error: WHERE: TEXT"), then a line with the counts.
+// One line a finding ("error: WHERE: TEXT"), then a line with the counts. What could drive a
+// terminal or reorder the line is escaped: a control character left in WHERE or TEXT as \xNN,
+// a C1 control character (U+0080-U+009F) or a bidirectional embedding, override or isolate
+// (U+202A-U+202E, U+2066-U+2069) as \u{NNNN} (four upper-case hex digits). The JSON keeps them.
 std::string FindingsAsLines(const std::vector<Finding>& findings);
 
 // The findings as one JSON document: an array of {"severity", "where", "text"}.

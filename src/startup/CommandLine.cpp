@@ -67,9 +67,19 @@ std::string UsageText() {
            "  --json                with --check: the findings as one JSON document\n"
            "  -h, --help            show this help and end\n"
            "  -V, --version         show the version and end\n"
-           "  --                    end of options: what follows is DISC\n";
+           "  --                    end of options: what follows is DISC\n"
+           "\n"
+           "The manual page tells more: man QV_Resources\n"
+           "Report problems to <techsupport@quorvane.com>.\n"
+           "Home page: <https://www.quorvane.com/>\n";
 }
 
 std::string VersionText() {
-    return std::string("QV_Resources ") + QV_VERSION + "\n";
+    // The copyright and licence as LICENSE and the package's copyright file give them.
+    return std::string("QV_Resources ") + QV_VERSION +
+           "\n"
+           "Copyright (C) 2026 Quorvane\n"
+           "License: MIT (Expat) <https://opensource.org/license/mit>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }

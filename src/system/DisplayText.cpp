@@ -37,6 +37,50 @@ size_t SequenceLength(std::string_view s, size_t i) {
 
 } // namespace
 
+bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+Utf8Sequence Utf8SequenceAt(std::string_view s, size_t i) {
+    const size_t n = SequenceLength(s, i);
+    if (n == 0)
+        return {};
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    char32_t code = n == 1 ? b(0) : n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
+    for (size_t k = 1; k < n; ++k)
+        code = (code << 6) | (b(k) & 0x3F);
+    return {n, code};
+}
+
+std::string PlainText(std::string_view bytes, size_t maxCharacters) {
+    const std::string valid = DisplayText(bytes);
+    std::string out;
+    size_t characters = 0;
+    bool blank = false;
+    for (size_t i = 0; i < valid.size();) {
+        const Utf8Sequence seq = Utf8SequenceAt(valid, i);
+        const bool control = IsControlCharacter(seq.code) || seq.code == ' ';
+        if (control) {
+            blank = !out.empty();
+        } else {
+            if (characters + (blank ? 1 : 0) >= maxCharacters) {
+                out += "...";
+                return out;
+            }
+            if (blank) {
+                out += ' ';
+                ++characters;
+                blank = false;
+            }
+            out.append(valid, i, seq.length);
+            ++characters;
+        }
+        i += seq.length;
+    }
+    return out;
+}
+
 std::string DisplayText(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

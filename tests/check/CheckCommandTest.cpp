@@ -97,6 +97,94 @@ TEST(CheckCommandTest, AStartUpReportKeepsItsLinesInJsonAndIsOneLineOtherwise) {
         << json.out;
 }
 
+// With --json, a disc that cannot be read and a wrong command line still give one JSON document
+// (the sentence as its one error), the sentence still on standard error.
+TEST(CheckCommandTest, WithJsonEveryRunPrintsOneDocument) {
+    TempDir home;
+    const std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    const std::string missing = (home / "no\\thing").native();
+    const std::string sentence =
+        "The disc folder or file \"" + missing + "\" does not exist or cannot be reached.";
+    const LauncherRun unreadable = RunLauncher({"--check", "--json", missing}, env);
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err, sentence + "\n");
+    EXPECT_EQ(unreadable.out, "[\n  {\"severity\": \"error\", \"where\": \"" +
+                                  home.path().native() +
+                                  "/no\\\\\\\\thing\", \"text\": \"The disc folder or file \\\"" +
+                                  home.path().native() +
+                                  "/no\\\\thing\\\" does not exist or cannot be reached.\"}\n]\n");
+
+    const LauncherRun usage = RunLauncher({"--check", "--json"}, env);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(usage.err.starts_with("usage: QV_Resources --check [--json] DISC")) << usage.err;
+    EXPECT_TRUE(usage.out.starts_with("[\n  {\"severity\": \"error\", \"where\": \"\", "
+                                      "\"text\": \"usage: QV_Resources --check [--json] DISC"))
+        << usage.out;
+    EXPECT_TRUE(usage.out.ends_with("\"}\n]\n")) << usage.out;
+}
+
+// Names and texts from the disc cannot drive the terminal or reorder the line: C0 and C1
+// control characters and the bidirectional controls are escaped in the lines, and kept exactly
+// in the JSON.
+TEST(CheckCommandTest, ControlCharactersAreEscapedInTheLinesAndExactInTheJson) {
+    struct Case {
+        const char* what;
+        std::string raw;       // in a section heading and a file name
+        std::string escaped;   // as the lines write it
+        std::string json;      // as the JSON writes the heading
+        std::string jsonWhere; // as the JSON writes the name (EscapeName's form)
+    };
+    const Case cases[] = {
+        {"escape (C0)", "\x1B[2J", "\\x1B[2J", "\\u001B[2J", "\\\\x1B[2J"},
+        {"next line (C1)", "\xC2\x85", "\\u{0085}", "\xC2\x85", "\xC2\x85"},
+        {"control sequence introducer (C1)",
+         "\xC2\x9B"
+         "31m",
+         "\\u{009B}31m",
+         "\xC2\x9B"
+         "31m",
+         "\xC2\x9B"
+         "31m"},
+        {"right-to-left override", "\xE2\x80\xAE", "\\u{202E}", "\xE2\x80\xAE", "\xE2\x80\xAE"},
+        {"left-to-right embedding", "\xE2\x80\xAA", "\\u{202A}", "\xE2\x80\xAA", "\xE2\x80\xAA"},
+        {"first strong isolate", "\xE2\x81\xA8", "\\u{2068}", "\xE2\x81\xA8", "\xE2\x81\xA8"},
+        {"pop directional isolate", "\xE2\x81\xA9", "\\u{2069}", "\xE2\x81\xA9", "\xE2\x81\xA9"},
+        {"what is no control stays", "\xC2\xA0\xE2\x80\xAF\xE2\x81\xAA",
+         "\xC2\xA0\xE2\x80\xAF\xE2\x81\xAA", "\xC2\xA0\xE2\x80\xAF\xE2\x81\xAA",
+         "\xC2\xA0\xE2\x80\xAF\xE2\x81\xAA"},
+    };
+    const std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDisc disc;
+        MakeGoodDisc(disc);
+        std::string ini = GoodIni();
+        ini.replace(ini.find("=Heading 0"), 10, "=Heading " + c.raw);
+        disc.WriteIni(ini);
+        // Two names that differ only in letter case give a finding that names the file.
+        disc.File("Manual/Chapter 1/A" + c.raw + ".txt");
+        disc.File("Manual/Chapter 1/a" + c.raw + ".txt");
+
+        const LauncherRun lines = RunLauncher({"--check", disc.dir().path()}, env);
+        EXPECT_EQ(lines.status, 0) << lines.err;
+        EXPECT_NE(lines.out.find("note: Manual: The section \"Heading " + c.escaped + "\" lists"),
+                  std::string::npos)
+            << lines.out;
+        EXPECT_NE(lines.out.find("warning: Manual/Chapter 1/A" + c.escaped + ".txt: The names \"A" +
+                                 c.escaped + ".txt\" and \"a" + c.escaped + ".txt\""),
+                  std::string::npos)
+            << lines.out;
+
+        const LauncherRun json = RunLauncher({"--check", "--json", disc.dir().path()}, env);
+        EXPECT_NE(json.out.find("The section \\\"Heading " + c.json + "\\\" lists"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("\"where\": \"Manual/Chapter 1/A" + c.jsonWhere + ".txt\""),
+                  std::string::npos)
+            << json.out;
+    }
+}
+
 TEST(CheckCommandTest, ACheckWritesNothingNotEvenTheImageCache) {
     TestDisc disc;
     MakeGoodDisc(disc);

@@ -6,6 +6,7 @@
 #include "config/ConfigReports.h"
 #include "support/ImageFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -255,6 +256,47 @@ TEST(CheckDiscTest, EachBrokenDiscGivesItsOneFindingAsAFolderAndAsAnImage) {
             EXPECT_EQ(check.status, c.severity == Severity::Error ? 1 : 0);
         }
     }
+}
+
+// A link that leads off the disc is there: what it stops says so, rather than that nothing is
+// there. The section folder, the configuration named on the command line, and the one a disc
+// folder's search would take.
+TEST(CheckDiscTest, WhatALinkOffTheDiscStopsSaysWhy) {
+    TempDir outside;
+    outside.write("Elsewhere/Chapter 1/a.txt", "a\n");
+    const fs::path stolen = outside.write("QV_Resources.ini", GoodIni());
+    const std::string why = "it leads off the disc through a symbolic link";
+
+    TestDisc section;
+    MakeGoodDisc(section);
+    section.WriteIni(Replaced(GoodIni(), "Oka0_Folder=Manual", "Oka0_Folder=Outside"));
+    fs::create_symlink(outside / "Elsewhere", section.dir() / "Outside");
+    const DiscCheck folder = CheckDisc(CheckLauncherPath(), section.dir().path());
+    const std::string app = section.dir().path().native() + "/";
+    const Finding unreadable{Severity::Error, "Outside",
+                             UnreadableFolderText(app + "Outside", why)};
+    EXPECT_NE(std::find(folder.findings.begin(), folder.findings.end(), unreadable),
+              folder.findings.end())
+        << FindingsAsLines(folder.findings);
+    EXPECT_EQ(unreadable.text, "The folder \"" + app + "Outside\" cannot be opened (" + why + ").");
+
+    TestDisc ini;
+    MakeGoodDisc(ini);
+    fs::remove(ini.dir() / "QV_Resources.ini");
+    fs::create_symlink(stolen, ini.dir() / "QV_Resources.ini");
+    const DiscCheck named = CheckDisc(CheckLauncherPath(), ini.dir() / "QV_Resources.ini");
+    ASSERT_FALSE(named.findings.empty());
+    EXPECT_EQ(named.findings.front().where, "QV_Resources.ini");
+    EXPECT_TRUE(named.findings.front().text.ends_with("\" cannot be read: " + why + "."))
+        << named.findings.front().text;
+    EXPECT_EQ(named.status, 1);
+
+    const DiscCheck searched = CheckDisc(CheckLauncherPath(), ini.dir().path());
+    EXPECT_EQ(searched.status, 2);
+    EXPECT_TRUE(searched.sentence.ends_with(
+        " \"QV_Resources.ini\" is there, but it leads off the disc through a symbolic link, which "
+        "the launcher does not follow."))
+        << searched.sentence;
 }
 
 TEST(CheckDiscTest, AMissingConfigurationIsStartUpsWarningThenEveryReportInOrder) {

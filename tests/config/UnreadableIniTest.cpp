@@ -106,9 +106,9 @@ TEST(UnreadableIni, NoPermission) {
 
 namespace {
 
-// The disc's configuration stays on the disc: one that is a link leading off the disc is
-// missing, and nothing of the outside file is read.
-TEST(IniOnTheDisc, AConfigurationLinkOffTheDiscIsMissing) {
+// The disc's configuration stays on the disc: one that is a link leading off the disc is not
+// read, and the warning says why.
+TEST(IniOnTheDisc, AConfigurationLinkOffTheDiscIsNotReadAndSaysWhy) {
     TempDir outside;
     const auto stolen = outside.write("QV_Resources.ini", "[INIT]\r\nBook=Stolen\r\n");
     TempDir disc;
@@ -120,7 +120,11 @@ TEST(IniOnTheDisc, AConfigurationLinkOffTheDiscIsMissing) {
     const StartupConfiguration cfg = LoadConfiguration(ini, state, boxes, *access);
     EXPECT_FALSE(cfg.iniFileFound);
     ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.shown[0], MakeMissingIniWarning());
+    EXPECT_EQ(boxes.shown[0], (MessageBoxRequest{"Warning",
+                                                 "The configuration file \"" + ini.string() +
+                                                     "\" cannot be read: it leads off the disc "
+                                                     "through a symbolic link.",
+                                                 MsgIcon::Critical, MsgButtons::Ok}));
     EXPECT_NE(cfg.bookName, "Stolen");
 
     // A link on the disc is the disc's.

@@ -226,11 +226,19 @@ TEST(FindConfigurationInRoot, AnIniLinkOffTheDiscIsNotTaken) {
     dir.write("autorun.inf", "[autorun]\r\nopen=Stolen.exe\r\n");
     RootSearch search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
     EXPECT_FALSE(search.found);
+    // The message names them and why they were not taken.
+    EXPECT_EQ(search.iniLinksOffDisc, (std::vector<std::string>{"QV_Resources.ini", "Stolen.ini"}));
+    const std::string text = NoConfigurationMessage(dir.path(), search);
+    EXPECT_TRUE(text.ends_with(" \"QV_Resources.ini\" and \"Stolen.ini\" are there, but they lead "
+                               "off the disc through symbolic links, which the launcher does not "
+                               "follow."))
+        << text;
 
     dir.write("real/Course.ini", kInit);
     std::filesystem::create_symlink("real/Course.ini", dir / "Course.ini");
     search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
     EXPECT_EQ(search.found, (RootConfiguration{"", "Course.ini"}));
+    EXPECT_TRUE(search.iniLinksOffDisc.empty());
 }
 
 TEST(AutorunProgramCandidates, Forms) {

@@ -51,11 +51,6 @@ MessageBoxRequest NoViewer(const std::string& capitals) {
                    "manager.");
 }
 
-MessageBoxRequest InstallFailed(const std::string& capitals, const std::string& reason) {
-    return Warning(capitals,
-                   "The software centre could not install a program for this file: " + reason);
-}
-
 const std::string kPdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
 const std::string kOle = std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8);
 
@@ -163,12 +158,28 @@ const std::vector<Row>& Rows() {
          {Modify2Call("application/pdf")},
          {},
          false},
-        {"the software centre fails",
+        // An error the software centre answers itself follows its own page: no second box.
+        {"the software centre reports a failure",
          "a.pdf",
          "error",
          "both",
          {Modify2Call("application/pdf")},
-         {InstallFailed("A.PDF", "No package provides this file type")},
+         {},
+         false},
+        {"the software centre has shown that it found nothing",
+         "a.pdf",
+         "page",
+         "both",
+         {Modify2Call("application/pdf")},
+         {},
+         false},
+        // Gone without an answer: the launcher's own sentence, never the bus's message.
+        {"the software centre goes away without answering",
+         "a.pdf",
+         "vanish",
+         "both",
+         {Modify2Call("application/pdf")},
+         {NoViewer("A.PDF")},
          false},
         {"success, yet still no program: the ordinary warning",
          "a.pdf",
@@ -311,8 +322,8 @@ TEST_F(ViewerInstallerTest, TheWindowRunsOnWhileTheSoftwareCentreIsOpen) {
               (std::vector<MessageBoxRequest>{
                   kPowerPointQuestion,
                   {"Note",
-                   "File: SLIDES.PPT\r\n\r\nThe software centre is still open for an earlier file. "
-                   "Finish there first, then open this file again.",
+                   "File: SLIDES.PPT\r\n\r\nThe software centre has not answered yet about an "
+                   "earlier file. Finish there first, then open this file again.",
                    MsgIcon::Information, MsgButtons::Ok}}));
     EXPECT_EQ(centre.Calls(), std::vector<std::string>{Modify2Call("application/pdf")});
 

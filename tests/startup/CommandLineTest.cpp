@@ -2,8 +2,13 @@
 
 #include "startup/LauncherRun.h"
 
+#include "support/TestDisc.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -64,7 +69,7 @@ TEST(CommandLine, TheLauncherAnswersWithoutADisplay) {
     };
     const Case cases[] = {
         {{"--help"}, 0, UsageText(), ""},
-        {{"--version"}, 0, std::string("QV_Resources ") + QV_PROJECT_VERSION + "\n", ""},
+        {{"--version"}, 0, VersionText(), ""},
         {{"--bogus"},
          2,
          "",
@@ -101,6 +106,37 @@ TEST(CommandLine, TheUsageNamesEveryKindOfDisc) {
     size_t start = 0;
     for (size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+}
+
+// The value of a field of the package's copyright file ("Copyright", "Upstream-Contact").
+std::string CopyrightField(const std::string& field) {
+    std::ifstream in(SampleDiscFolder().parent_path() / "data" / "copyright");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ": ", 0) == 0)
+            return line.substr(field.size() + 2);
+    return "(no " + field + " in data/copyright)";
+}
+
+// As GNU programs do: --version names the copyright and the licence, and --help ends with
+// where to read more and where to report problems, in the words of the package's copyright.
+TEST(CommandLine, VersionAndHelpSayWhoseItIsAndWhereToTurn) {
+    const std::string version = VersionText();
+    EXPECT_EQ(version.rfind(std::string("QV_Resources ") + QV_PROJECT_VERSION + "\n", 0), 0u)
+        << version;
+    EXPECT_NE(version.find("\nCopyright (C) " + CopyrightField("Copyright") + "\n"),
+              std::string::npos)
+        << version;
+    EXPECT_NE(version.find("\nLicense: MIT (Expat)"), std::string::npos) << version;
+    EXPECT_EQ(CopyrightField("License"), "Expat");
+
+    const std::string usage = UsageText();
+    const std::string contact = CopyrightField("Upstream-Contact");
+    const std::string address = contact.substr(contact.find('<'));
+    const std::string end = "\n\nThe manual page tells more: man QV_Resources\n"
+                            "Report problems to " +
+                            address + ".\nHome page: <" + CopyrightField("Source") + ">\n";
+    ASSERT_GE(usage.size(), end.size());
+    EXPECT_EQ(usage.substr(usage.size() - end.size()), end);
 }
 
 } // namespace

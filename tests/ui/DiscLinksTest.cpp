@@ -86,19 +86,21 @@ TEST_F(DiscLinksTest, ASectionOfFilesListsOnlyLinksThatStayOnTheDisc) {
     EXPECT_EQ(fx.form->flbFileList->SelectedCount(), 1);
 }
 
-TEST_F(DiscLinksTest, ASectionFolderLinkedOffTheDiscIsAMissingFolder) {
+TEST_F(DiscLinksTest, ASectionFolderLinkedOffTheDiscIsNotOpenedAndTheWarningSaysWhy) {
     frmMainForm& f = *fx.form;
     // Through a link that stays on the disc, the section shows what the link leads to.
     fx.Click(f.imgOka[2]);
     EXPECT_EQ(Texts(f.cmbChapterSelect), std::vector<std::string>{"Deep"});
     EXPECT_EQ(Files(), std::vector<std::string>{"deeper.pdf"});
 
-    // Through a link off the disc: neither chapters nor files, the missing folder's warning.
+    // Through a link off the disc: neither chapters nor files, the folder's warning with the
+    // reason (the link is there: it is not a missing folder).
     fx.messages.shown.clear();
     fx.Click(f.imgOka[3]);
     const MessageBoxRequest missing{"Warning",
                                     "The folder \"" + fx.state.AppFolder +
-                                        "Outside\" cannot be opened (No such file or directory).",
+                                        "Outside\" cannot be opened (it leads off the disc "
+                                        "through a symbolic link).",
                                     MsgIcon::Exclamation, MsgButtons::Ok};
     EXPECT_EQ(fx.messages.shown, std::vector<MessageBoxRequest>{missing});
     EXPECT_FALSE(Shown(f.cmbChapterSelect));

@@ -7,7 +7,9 @@
 // MODE: "install" registers VIEWER as a program for the requested types (a .desktop file in the
 // folder APPLICATIONS and its entry in the folder's mimeinfo.cache) and answers success half a
 // second later; "succeed" answers success without
-// installing anything; "cancel" answers that the user cancelled; "error" answers a failure; "hold"
+// installing anything; "cancel" answers that the user cancelled; "error" answers a failure;
+// "page" answers as a software centre does after showing its page that nothing was found (an
+// error passed on from its window); "vanish" ends the process without answering; "hold"
 // keeps the call until the process gets SIGUSR1, then answers that the user cancelled. INTERFACES:
 // "both" offers Modify2 and Modify, "modify" only the older Modify. RECORD: each call is appended
 // as one line: the interface, '.', the method, ' ', the parameters as GVariant text. The file
@@ -17,6 +19,7 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,6 +119,11 @@ void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar* interface
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else if (options.mode == "cancel") {
         Cancel(invocation);
+    } else if (options.mode == "page") {
+        g_dbus_method_invocation_return_error_literal(invocation, G_IO_ERROR, G_IO_ERROR_FAILED,
+                                                      "Unable to find requested software");
+    } else if (options.mode == "vanish") {
+        std::_Exit(0); // the bus tells the caller that no reply will come
     } else if (options.mode == "hold") {
         held.push_back(invocation);
     } else {
