@@ -360,11 +360,11 @@ void DiscImage::ReadWholeTree() const {
         std::string why;
         if (ReadUdfTree(*blocks_, builder, kMaxEntries, tooMany, why)) {
             whole = builder.Finish();
-            if (ImageIndex::Extend(index_, whole)) {
+            if (ImageIndex::Extend(index_, whole, &why)) {
                 whole_ = std::move(whole);
                 return;
             }
-            why = "its folders read differently the second time";
+            why = "its folders read differently the second time: " + why;
         }
         wholeError_ =
             tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
@@ -384,11 +384,13 @@ void DiscImage::ReadWholeTree() const {
             read = IsoTreeRead::Done;
     }
     if (read == IsoTreeRead::Done) {
-        if (ImageIndex::Extend(index_, whole)) {
+        std::string why;
+        if (ImageIndex::Extend(index_, whole, &why)) {
             whole_ = std::move(whole);
             return;
         }
-        error = ImageError(file_, "it is damaged (its folders read differently the second time)");
+        error = ImageError(
+            file_, "it is damaged (its folders read differently the second time: " + why + ")");
     }
     wholeError_ = error;
     whole_ = ImageIndex::WithoutUnread(index_);

@@ -207,11 +207,20 @@ bool SameEntry(const ImageIndex& a, std::uint32_t ia, const ImageIndex& b, std::
 
 } // namespace
 
-bool ImageIndex::Extend(const ImageIndex& part, ImageIndex& whole) {
+bool ImageIndex::Extend(const ImageIndex& part, ImageIndex& whole, std::string* why) {
+    const auto fail = [why](const char* reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     const std::size_t partSize = part.entries_.size();
     const std::size_t size = whole.entries_.size();
-    if (whole.whole_ || partSize > size || partSize == 0)
-        return false;
+    if (whole.whole_)
+        return fail("the tree read again has unread folders itself");
+    if (partSize == 0)
+        return fail("the first reading holds no entry");
+    if (partSize > size)
+        return fail("the first reading holds more entries than the whole tree");
     // The entries of `whole` in their new order (order[n] is the entry that gets id n), laid out
     // as `part` is up to its end: breadth first, the children of each folder in one run.
     std::vector<std::uint32_t> order;
@@ -225,13 +234,13 @@ bool ImageIndex::Extend(const ImageIndex& part, ImageIndex& whole) {
     };
     for (std::size_t n = 0; n < partSize; ++n) {
         if (n >= order.size())
-            return false;
+            return fail("the first reading holds entries below no folder of the whole tree");
         const std::uint32_t w = order[n];
         const ImageEntry& f = whole.entries_[w];
         const ImageEntry& p = part.entries_[n];
         if (n > 0 && (!SameEntry(part, static_cast<std::uint32_t>(n), whole, w) ||
                       order[p.parent] != f.parent))
-            return false;
+            return fail("an entry differs in name, kind, data or place");
         if (p.kind != ImageEntryKind::Folder)
             continue;
         if (p.unread) {
@@ -239,20 +248,20 @@ bool ImageIndex::Extend(const ImageIndex& part, ImageIndex& whole) {
             continue;
         }
         if (p.count != f.count || (p.count > 0 && p.first != order.size()))
-            return false;
+            return fail("a folder holds another number of entries");
         addChildren(w);
         if (order.size() > partSize)
-            return false;
+            return fail("the first reading ends within a folder it read");
     }
     if (order.size() != partSize)
-        return false;
+        return fail("the first reading holds entries below no folder it read");
     for (const std::uint32_t u : unread)
         addChildren(order[u]);
     for (std::size_t n = partSize; n < order.size(); ++n)
         if (whole.entries_[order[n]].kind == ImageEntryKind::Folder)
             addChildren(order[n]);
     if (order.size() != size)
-        return false;
+        return fail("the whole tree holds entries outside its folders");
     std::vector<std::uint32_t> newId(size);
     for (std::size_t n = 0; n < size; ++n)
         newId[order[n]] = static_cast<std::uint32_t>(n);

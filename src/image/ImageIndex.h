@@ -100,9 +100,10 @@ public:
     void SetWhole(std::function<const ImageIndex&()> whole) { whole_ = std::move(whole); }
     // Lays the index of the whole tree `whole` out again so that its first entries are those of
     // `part` with the same ids (the children of the folders unread in `part` follow, breadth
-    // first). False, with `whole` left as it is, when `part` is not a part of that tree: an
-    // entry differs in name, kind, size, data, time, permissions, link target or place.
-    static bool Extend(const ImageIndex& part, ImageIndex& whole);
+    // first). False, with `whole` left as it is and the reason in `why`, when `part` is not a
+    // part of that tree: an entry differs in name, kind, size, data, time, permissions, link
+    // target or place, or the two hold other numbers of entries.
+    static bool Extend(const ImageIndex& part, ImageIndex& whole, std::string* why = nullptr);
     // A copy of the part `part` whose unread folders are taken for empty: the whole tree when
     // what lies below them cannot be read.
     static ImageIndex WithoutUnread(const ImageIndex& part);

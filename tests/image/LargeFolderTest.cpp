@@ -90,7 +90,9 @@ TEST(LargeFolders, TheWholeTreeKeepsTheIdsOfThePartReadFirst) {
         ASSERT_TRUE(library) << error;
         EXPECT_GE(Unread(part), 1u);
         // What is not a part of that tree is refused.
-        EXPECT_FALSE(ImageIndex::Extend(ImageIndex::WithoutUnread(part), whole));
+        std::string why;
+        EXPECT_FALSE(ImageIndex::Extend(ImageIndex::WithoutUnread(part), whole, &why));
+        EXPECT_EQ(why, "a folder holds another number of entries");
         const ImageIndex* extended = &whole;
         ASSERT_TRUE(ImageIndex::Extend(part, whole));
         ASSERT_EQ(whole.Size(), library->Index().Size());
