@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/AppState.h"
-#include "controls/BackgroundPicture.h"
 #include "controls/CheckBoxControl.h"
 #include "controls/DropDownList.h"
 #include "controls/FileListControl.h"
@@ -10,6 +9,7 @@
 #include "controls/LabelControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/ModalRunner.h"
+#include "pictures/BackgroundPicture.h"
 #include "system/MessageBoxService.h"
 
 #include <QPixmap>

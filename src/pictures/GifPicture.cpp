@@ -1,4 +1,4 @@
-#include "controls/GifPicture.h"
+#include "pictures/GifPicture.h"
 
 #include <QtEndian>
 #include <algorithm>
