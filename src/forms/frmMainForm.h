@@ -8,7 +8,7 @@
 #include "controls/ImageControl.h"
 #include "controls/LabelControl.h"
 #include "controls/ListBoxControl.h"
-#include "controls/ModalRunner.h"
+#include "dialogs/ModalRunner.h"
 #include "pictures/BackgroundPicture.h"
 #include "system/MessageBoxService.h"
 
