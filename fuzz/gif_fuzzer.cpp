@@ -45,10 +45,8 @@ QImage ToolkitRead(const uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The toolkit's GIF reader is a plugin, found through the application's library paths; its
-    // warnings about damaged files are left out of the fuzzer's log.
+    // The toolkit's GIF reader is a plugin, found through the application's library paths.
     static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return 0;
 }
 
