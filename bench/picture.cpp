@@ -3,7 +3,7 @@
 // rounds: the background that start-up shows and a hover picture.
 
 #include "Stats.h"
-#include "controls/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 # Sourced by scripts/run, scripts/test and scripts/package. The last line is what packaging and
 # the package checks need (scripts/package, scripts/check-package).
 QV_PACKAGES=(
-  cmake g++ clang libclang-rt-dev make pkg-config git
+  cmake g++ clang libclang-rt-dev clang-format make pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
   libarchive-dev zlib1g-dev libarchive-tools libudfread-dev xorriso genisoimage udftools
   shared-mime-info dbus-daemon

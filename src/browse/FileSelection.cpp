@@ -1,6 +1,7 @@
 #include "browse/FileSelection.h"
 
 #include "browse/DiscFiles.h"
+#include "config/FixedButtons.h"
 #include "controls/Geometry.h"
 #include "forms/frmMainForm.h"
 
@@ -10,10 +11,10 @@ namespace {
 // hover picture.
 void ShowButtonPicture(frmMainForm& f, bool install) {
     AppState& s = f.state;
-    const std::string name = install ? "btn_install" : "btn_open";
-    LoadDiscPicture(s, f.imgOpenInstall, DiscPath(s, "buttons\\" + name + ".gif"));
-    if (s.HoverImages.size() > 11)
-        s.HoverImages[11] = DiscPath(s, "buttons\\" + name + "_over.gif");
+    LoadDiscPicture(s, f.imgOpenInstall, DiscPath(s, install ? kInstallPicture : kOpenPicture));
+    if (s.HoverImages.size() > kHoverOpenInstall)
+        s.HoverImages[kHoverOpenInstall] =
+            DiscPath(s, install ? kInstallOverPicture : kOpenOverPicture);
     f.imgOpenInstall->setAccessibleName(install ? QStringLiteral("Install")
                                                 : QStringLiteral("Open"));
 }
@@ -85,8 +86,8 @@ void UpdateOpenInstallForEntry(frmMainForm& f) {
 
 void ResetOpenInstallButton(frmMainForm& f) {
     AppState& s = f.state;
-    const bool install = s.HoverImages.size() > 11 &&
-                         s.HoverImages[11] == DiscPath(s, "buttons\\btn_install_over.gif");
+    const bool install = s.HoverImages.size() > kHoverOpenInstall &&
+                         s.HoverImages[kHoverOpenInstall] == DiscPath(s, kInstallOverPicture);
     if (install || !Shown(f.imgOpenInstall)) {
         ShowOpenPicture(f);
         f.imgOpenInstall->show();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ClickableLabel.h"
-#include "controls/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <QPoint>
 #include <QTimer>

@@ -2,8 +2,8 @@
 
 #include "controls/Geometry.h"
 #include "controls/ImageAccessibility.h"
-#include "controls/PngFile.h"
-#include "controls/SizedIconEngine.h"
+#include "pictures/PngFile.h"
+#include "pictures/SizedIconEngine.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/AppState.h"
-#include "controls/BackgroundPicture.h"
 #include "controls/CheckBoxControl.h"
 #include "controls/DropDownList.h"
 #include "controls/FileListControl.h"
@@ -9,7 +8,8 @@
 #include "controls/ImageControl.h"
 #include "controls/LabelControl.h"
 #include "controls/ListBoxControl.h"
-#include "controls/ModalRunner.h"
+#include "dialogs/ModalRunner.h"
+#include "pictures/BackgroundPicture.h"
 #include "system/MessageBoxService.h"
 
 #include <QPixmap>

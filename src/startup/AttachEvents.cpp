@@ -5,6 +5,7 @@
 #include "actions/OpenFiles.h"
 #include "browse/ChapterLists.h"
 #include "browse/FileSelection.h"
+#include "config/FixedButtons.h"
 #include "controls/Geometry.h"
 #include "forms/frmChooseDisc.h"
 #include "forms/frmDirList.h"
@@ -26,11 +27,11 @@ void AttachMainFormEvents(frmMainForm& f) {
     };
     for (size_t i = 0; i < f.imgOka.size(); ++i)
         attach(f.imgOka[i], static_cast<int16_t>(i));
-    attach(f.imgExitApp, 9);
-    attach(f.imgHelp, 10);
-    attach(f.imgOpenInstall, 11);
-    attach(f.imgSave, 12);
-    attach(f.imgHome, 13);
+    attach(f.imgExitApp, kHoverExit);
+    attach(f.imgHelp, kHoverHelp);
+    attach(f.imgOpenInstall, kHoverOpenInstall);
+    attach(f.imgSave, kHoverSave);
+    attach(f.imgHome, kHoverHome);
     f.onBareAreaMove = [&f] { HideHoverOverlay(f); };
     // F1 presses the Help button, when the disc shows one.
     f.onHelpKey = [&f] {

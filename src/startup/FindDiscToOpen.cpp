@@ -1,8 +1,8 @@
 #include "startup/FindDiscToOpen.h"
 
-#include "controls/FolderOrFileDialog.h"
 #include "controls/ListBoxControl.h"
-#include "controls/ModalRunner.h"
+#include "dialogs/FolderOrFileDialog.h"
+#include "dialogs/ModalRunner.h"
 #include "disc/DiscMedia.h"
 #include "forms/frmChooseDisc.h"
 #include "startup/AttachEvents.h"

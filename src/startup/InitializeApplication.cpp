@@ -2,7 +2,7 @@
 
 #include "browse/DiscFiles.h"
 #include "config/LoadConfiguration.h"
-#include "controls/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "startup/MainWindow.h"
 #include "startup/StartupPictures.h"
 #include "views/HoverOverlay.h"

@@ -18,13 +18,13 @@ std::vector<std::string> ReachableHoverPictures(const AppState& s,
     std::vector<std::string> reachable;
     for (const PlacedSectionButton& placed : config.placedButtons)
         reachable.push_back(s.HoverImages[static_cast<size_t>(placed.index)]);
-    reachable.push_back(s.HoverImages[9]);
+    reachable.push_back(s.HoverImages[kHoverExit]);
     if (s.ShowHelpButton)
-        reachable.push_back(s.HoverImages[10]);
-    reachable.push_back(s.HoverImages[11]);
-    reachable.push_back(DiscPath(s, "buttons\\btn_install_over.gif"));
-    reachable.push_back(s.HoverImages[12]);
-    reachable.push_back(s.HoverImages[13]);
+        reachable.push_back(s.HoverImages[kHoverHelp]);
+    reachable.push_back(s.HoverImages[kHoverOpenInstall]);
+    reachable.push_back(DiscPath(s, kInstallOverPicture));
+    reachable.push_back(s.HoverImages[kHoverSave]);
+    reachable.push_back(s.HoverImages[kHoverHome]);
     return reachable;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/AppState.h"
+#include "config/FixedButtons.h"
 #include "config/LoadConfiguration.h"
 #include "system/MessageBoxService.h"
 
@@ -11,8 +12,7 @@
 // The fixed pictures start-up loads before it reads the configuration, in its order: the main
 // window's background, then Exit, Help, Open, Save and the highlighted Home button.
 inline constexpr std::array<const char*, 6> kFixedPictures = {
-    "buttons\\backgrnd.gif", "buttons\\btn_exit.gif", "buttons\\btn_help.gif",
-    "buttons\\btn_open.gif", "buttons\\btn_save.gif", "buttons\\btn_home_over.gif",
+    kBackgroundPicture, kExitPicture, kHelpPicture, kOpenPicture, kSavePicture, kHomeOverPicture,
 };
 
 // The picture of each placed section button, in the order the buttons are placed (full paths).

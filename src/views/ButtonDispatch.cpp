@@ -5,6 +5,7 @@
 #include "actions/SaveFiles.h"
 #include "browse/DiscFiles.h"
 #include "browse/FileSelection.h"
+#include "config/FixedButtons.h"
 #include "controls/Geometry.h"
 #include "forms/frmMainForm.h"
 #include "views/Views.h"
@@ -13,8 +14,8 @@ void DispatchButtonClick(frmMainForm& f) {
     AppState& s = f.state;
     for (size_t n = 0; n < 8; ++n)
         LoadDiscPicture(s, f.imgOka[n], DiscPath(s, "buttons\\" + s.SectionImages[n]));
-    LoadDiscPicture(s, f.imgHelp, DiscPath(s, "buttons\\btn_help.gif"));
-    LoadDiscPicture(s, f.imgHome, DiscPath(s, "buttons\\btn_home.gif"));
+    LoadDiscPicture(s, f.imgHelp, DiscPath(s, kHelpPicture));
+    LoadDiscPicture(s, f.imgHome, DiscPath(s, kHomePicture));
     if (Shown(f.imgOka[8]))
         LoadDiscPicture(s, f.imgOka[8], DiscPath(s, "buttons\\" + s.SectionImages[8]));
 
@@ -35,22 +36,22 @@ void DispatchButtonClick(frmMainForm& f) {
         return;
     }
     switch (code) {
-    case 9:
+    case kHoverExit:
         f.close();
         break;
-    case 10:
+    case kHoverHelp:
         ShowHelp(f);
         break;
-    case 11:
+    case kHoverOpenInstall:
         if (s.CurrentSection == "Oka_9" && s.ShowCustomItems == 1)
             OpenCustomEntry(f);
         else
             OpenSelectedFiles(f);
         break;
-    case 12:
+    case kHoverSave:
         SaveSelectedFiles(f);
         break;
-    case 13:
+    case kHoverHome:
         ShowHome(f);
         break;
     default:

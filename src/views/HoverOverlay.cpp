@@ -1,6 +1,7 @@
 #include "views/HoverOverlay.h"
 
 #include "browse/DiscFiles.h"
+#include "config/FixedButtons.h"
 #include "forms/frmMainForm.h"
 #include "text/PathParts.h"
 
@@ -11,11 +12,11 @@ std::vector<std::string> HoverImagePaths(const AppState& s, bool ninthShown) {
         paths[static_cast<size_t>(n)] =
             DiscPath(s, "buttons\\" + GetPathPart(s.SectionImages[static_cast<size_t>(n)], '.', 1) +
                             "_over.gif");
-    paths[9] = DiscPath(s, "buttons\\btn_exit_over.gif");
-    paths[10] = DiscPath(s, "buttons\\btn_help_over.gif");
-    paths[11] = DiscPath(s, "buttons\\btn_open_over.gif");
-    paths[12] = DiscPath(s, "buttons\\btn_save_over.gif");
-    paths[13] = DiscPath(s, "buttons\\btn_home_over.gif");
+    paths[kHoverExit] = DiscPath(s, kExitOverPicture);
+    paths[kHoverHelp] = DiscPath(s, kHelpOverPicture);
+    paths[kHoverOpenInstall] = DiscPath(s, kOpenOverPicture);
+    paths[kHoverSave] = DiscPath(s, kSaveOverPicture);
+    paths[kHoverHome] = DiscPath(s, kHomeOverPicture);
     return paths;
 }
 

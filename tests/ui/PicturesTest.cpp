@@ -1,5 +1,5 @@
 #include "controls/Geometry.h"
-#include "controls/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "support/TestDisc.h"
 #include "support/UserInput.h"
 #include "support/Watchdog.h"

@@ -1,5 +1,5 @@
-#include "controls/GifPicture.h"
-#include "controls/PictureFile.h"
+#include "pictures/GifPicture.h"
+#include "pictures/PictureFile.h"
 #include "support/GifWriter.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"

@@ -1,4 +1,4 @@
-#include "controls/PngFile.h"
+#include "pictures/PngFile.h"
 
 #include <QImageReader>
 

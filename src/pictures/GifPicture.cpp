@@ -1,4 +1,4 @@
-#include "controls/GifPicture.h"
+#include "pictures/GifPicture.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -140,10 +140,12 @@ bool DecodeCovered(const unsigned char* bytes, size_t size, const GifLayout& l, 
     Pixel* const begin = reinterpret_cast<Pixel*>(image.bits());
     Pixel* const end = begin + size_t(l.width) * size_t(l.height);
     const auto pixel = [colours = l.colours](int index) {
-        if constexpr (sizeof(Pixel) == 1)
+        if constexpr (sizeof(Pixel) == 1) {
+            (void)colours; // indices are written as they are
             return static_cast<Pixel>(index);
-        else
+        } else {
             return colours[index];
+        }
     };
 
     uint32_t start[kMaxCodes]; // of each code's run, in pixels from the first

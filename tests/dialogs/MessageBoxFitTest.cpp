@@ -1,6 +1,6 @@
 #include "actions/CapitalLetters.h"
 #include "config/ConfigReports.h"
-#include "controls/QtMessageBoxService.h"
+#include "dialogs/QtMessageBoxService.h"
 #include "launch/ShellErrorText.h"
 #include "support/TempDir.h"
 

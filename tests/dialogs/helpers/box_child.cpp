@@ -15,7 +15,7 @@
 //   details TEXT
 //   end
 
-#include "controls/QtMessageBoxService.h"
+#include "dialogs/QtMessageBoxService.h"
 
 #include <QApplication>
 #include <QLabel>

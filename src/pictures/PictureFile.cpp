@@ -1,7 +1,7 @@
-#include "controls/PictureFile.h"
+#include "pictures/PictureFile.h"
 
-#include "controls/GifPicture.h"
 #include "disc/DiscAccess.h"
+#include "pictures/GifPicture.h"
 #include "system/RegularFile.h"
 
 #include <QBuffer>

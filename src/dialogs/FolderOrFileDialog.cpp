@@ -1,4 +1,4 @@
-#include "controls/FolderOrFileDialog.h"
+#include "dialogs/FolderOrFileDialog.h"
 
 #include <QFileInfo>
 

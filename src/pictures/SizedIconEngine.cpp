@@ -1,5 +1,5 @@
-#include "controls/SizedIconEngine.h"
-#include "controls/PngFile.h"
+#include "pictures/SizedIconEngine.h"
+#include "pictures/PngFile.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "controls/BackgroundPicture.h"
+#include "pictures/BackgroundPicture.h"
 
 #include <QImage>
 #include <QPainter>

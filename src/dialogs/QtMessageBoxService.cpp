@@ -1,4 +1,4 @@
-#include "controls/QtMessageBoxService.h"
+#include "dialogs/QtMessageBoxService.h"
 
 #include "text/BoxText.h"
 
