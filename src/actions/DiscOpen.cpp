@@ -8,28 +8,12 @@
 #include "launch/ShellOpen.h"
 #include "system/DisplayText.h"
 
-#include <glib.h>
-
 #include <filesystem>
 #include <optional>
 
 namespace {
 
 constexpr int kShowNormal = 1;
-
-bool IsFileUrl(const std::string& file) {
-    return file.size() > 5 && g_ascii_strncasecmp(file.c_str(), "file:", 5) == 0;
-}
-
-// The local path a `file:` URL names; nullopt when it names none (another host, bad escapes).
-std::optional<std::string> PathOfFileUrl(const std::string& url) {
-    gchar* path = g_filename_from_uri(url.c_str(), nullptr, nullptr);
-    if (!path)
-        return std::nullopt;
-    std::string result = path;
-    g_free(path);
-    return result;
-}
 
 // Whether the absolute path `path`, every link on its way followed, lies on the folder disc.
 bool LiesOnFolderDisc(const DiscAccess& disc, const std::string& path) {

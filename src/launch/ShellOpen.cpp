@@ -232,12 +232,10 @@ ShellOpenPlan PlanShellOpen(const std::string& file, const std::string& director
         if (!isFile) {
             if (scheme == "file") {
                 // A file: URL stands for the local path it names.
-                gchar* local = g_filename_from_uri(file.c_str(), nullptr, nullptr);
+                const auto local = PathOfFileUrl(file);
                 if (!local)
                     return fail(kShellFileNotFound);
-                const std::string path = local;
-                g_free(local);
-                return PlanShellOpen(path, directory);
+                return PlanShellOpen(*local, directory);
             }
             ShellOpenPlan plan;
             plan.action = ShellOpenPlan::Action::WebAddress;
@@ -285,6 +283,19 @@ ShellOpenPlan PlanShellOpen(const std::string& file, const std::string& director
 
 int32_t ShellOpenFailure(const std::string& file, const std::string& directory) {
     return PlanShellOpen(file, directory).code;
+}
+
+bool IsFileUrl(const std::string& file) {
+    return file.size() > 5 && g_ascii_strncasecmp(file.c_str(), "file:", 5) == 0;
+}
+
+std::optional<std::string> PathOfFileUrl(const std::string& url) {
+    gchar* path = g_filename_from_uri(url.c_str(), nullptr, nullptr);
+    if (!path)
+        return std::nullopt;
+    std::string result = path;
+    g_free(path);
+    return result;
 }
 
 bool IsWebAddress(const std::string& file) {

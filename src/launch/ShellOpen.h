@@ -6,6 +6,7 @@
 #include "system/FileDescriptor.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Result codes of ShellOpen. A value above 32 means the action was started; the others are
@@ -59,6 +60,11 @@ int32_t ShellOpenAsPlanned(const ShellOpenPlan& plan, const std::string& paramet
 // The code ShellOpen would fail with before it starts anything, without starting anything; 0
 // when it would go on to start something. The same decision as ShellOpen's (PlanShellOpen).
 int32_t ShellOpenFailure(const std::string& file, const std::string& directory);
+
+// Whether `file` starts with the scheme "file:" (in any letter case).
+bool IsFileUrl(const std::string& file);
+// The local path a `file:` URL names; nullopt when it names none (bad escapes, no path).
+std::optional<std::string> PathOfFileUrl(const std::string& url);
 
 // Whether ShellOpen takes `file` for a web address (a URL scheme, or a name starting "www.")
 // when no file of that name lies in its folder.
