@@ -186,10 +186,8 @@ double TimeOpenSection(const fs::path& disc, const ResourceCache& cache, bool wa
     QApplication::processEvents();
     PointAtFirstSection(*w.form);
     const auto t0 = BenchClock::now();
-    if (warmUp)
-        WarmUpOpen(*w.form);
-    else
-        OpenUntilPainted(*w.form);
+    if (!(warmUp ? WarmUpOpen(*w.form) : OpenUntilPainted(*w.form)))
+        std::exit(1);
     const auto t1 = BenchClock::now();
     if (w.form->flbFileList->Count() != kOpenFiles)
         std::fprintf(stderr, "the section on %s lists %d files, not %d\n", disc.c_str(),

@@ -1,9 +1,10 @@
 // Benchmarks of the launcher window: ticking "Select all files" on large folders, opening a
 // section of 10,000 and of 100,000 files in the shown window until its list is painted, next to
-// reading the same folder with readdir and sorting the names in the list's order, start-up of
-// the launcher's own program to its first painted frame next to a bare toolkit window with the
-// same background, and the peak memory of the launcher's own process once the user has opened
-// the large section.
+// a bare toolkit window that reads the same folder, sorts the names in the list's order, lists
+// them and shows the same controls (and, for information, next to readdir and the sort alone),
+// start-up of the launcher's own program to its first painted frame next to a bare toolkit
+// window with the same background and one text label, and the peak memory of the launcher's own
+// process once the user has opened the large section.
 //
 //   bench_window [SAMPLE_DISC_FOLDER]
 //   bench_window --startup [LAUNCHER...]
@@ -14,7 +15,7 @@
 //       opens a section of FILES files once (after one warm-up open), for a profiler:
 //       valgrind --tool=callgrind --toggle-collect='*OpenUntilPainted*' bench_window ...
 //   bench_window --open [ROUNDS]
-//       the section opens of 10,000 and 100,000 files only, against readdir + sort
+//       the section opens of 10,000 and 100,000 files only, against the bare window
 //   bench_window --phases FILES [SAMPLE_DISC_FOLDER]
 //       where the time of an open goes: medians over 15 opens (after one warm-up open) of the
 //       click's own work, the wait for the window's repaint, the repaint until its first paint
@@ -36,7 +37,16 @@
 #include "system/MessageBoxService.h"
 #include "views/ButtonDispatch.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStringListModel>
+#include <QTest>
+#include <QWindow>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -55,6 +65,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,10 +156,8 @@ double TimeOpenSection(const fs::path& disc, int files, bool warmUp = false) {
     ShowAndWaitForFirstFrame(*w.form);
     PointAtFirstSection(*w.form);
     const auto t0 = Clock::now();
-    if (warmUp)
-        WarmUpOpen(*w.form);
-    else
-        OpenUntilPainted(*w.form);
+    if (!(warmUp ? WarmUpOpen(*w.form) : OpenUntilPainted(*w.form)))
+        std::exit(1);
     const auto t1 = Clock::now();
     if (w.form->flbFileList->Count() != files)
         std::fprintf(stderr, "the section lists %d files, not %d\n", w.form->flbFileList->Count(),
@@ -175,10 +184,187 @@ double TimeReaddirSort(const fs::path& folder, int files) {
     return Seconds(t0, t1);
 }
 
+// A control that the section's open shows: its kind, place and what it shows.
+struct ShownControl {
+    enum class Kind { FileList, List, DropDown, CheckBox, Label, Other } kind = Kind::Other;
+    QRect geometry;
+    QString text;
+    QPixmap picture;
+    QStringList items;
+};
+
+// The window's controls that the open of its first section shows (those visible after it that
+// were not before), with what they show once it has opened.
+std::vector<ShownControl> ControlsShownByOpen(const fs::path& disc, QRect& button) {
+    Window w(disc);
+    button = w.form->imgOka[0]->geometry();
+    ShowAndWaitForFirstFrame(*w.form);
+    PointAtFirstSection(*w.form);
+    const auto visible = [&] {
+        std::set<QWidget*> shown;
+        for (QWidget* c : w.form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible())
+                shown.insert(c);
+        return shown;
+    };
+    const std::set<QWidget*> before = visible();
+    if (!WarmUpOpen(*w.form))
+        std::exit(1);
+    std::vector<ShownControl> controls;
+    for (QWidget* c : visible()) {
+        if (before.count(c))
+            continue;
+        ShownControl shown;
+        shown.geometry = c->geometry();
+        if (c == w.form->flbFileList) {
+            shown.kind = ShownControl::Kind::FileList;
+        } else if (qobject_cast<QAbstractItemView*>(c)) {
+            shown.kind = ShownControl::Kind::List;
+        } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            shown.kind = ShownControl::Kind::DropDown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown.items << combo->itemText(i);
+        } else if (auto* box = qobject_cast<QCheckBox*>(c)) {
+            shown.kind = ShownControl::Kind::CheckBox;
+            shown.text = box->text();
+        } else if (auto* label = qobject_cast<QLabel*>(c)) {
+            shown.kind = ShownControl::Kind::Label;
+            shown.text = label->text();
+            shown.picture = label->pixmap();
+        }
+        controls.push_back(std::move(shown));
+    }
+    return controls;
+}
+
+// The reference of the section's open: a bare toolkit window with the launcher's background
+// that, on a click on the first section's button, reads the section's folder, sorts the names as
+// the launcher sorts them, puts them into a list view and shows the same controls in the same
+// places as the launcher's open shows (a list, drop-down lists with their entries, a check box,
+// labels and pictures). The toolkit asks the window system for the pointer once per shown
+// control, in this window as in any.
+class BareSectionWindow : public QWidget {
+public:
+    BareSectionWindow(const QString& background, QRect button, fs::path folder,
+                      const std::vector<ShownControl>& controls)
+        : background_(background), button_(button), folder_(std::move(folder)) {
+        setFixedSize(640, 480);
+        for (const ShownControl& c : controls) {
+            QWidget* w = nullptr;
+            switch (c.kind) {
+            case ShownControl::Kind::FileList:
+            case ShownControl::Kind::List: {
+                auto* view = new QListView(this);
+                if (c.kind == ShownControl::Kind::FileList) {
+                    view->setModel(&files_);
+                    list = view;
+                }
+                w = view;
+                break;
+            }
+            case ShownControl::Kind::DropDown: {
+                auto* combo = new QComboBox(this);
+                dropDowns_.push_back({combo, c.items});
+                w = combo;
+                break;
+            }
+            case ShownControl::Kind::CheckBox:
+                w = new QCheckBox(c.text, this);
+                break;
+            case ShownControl::Kind::Label: {
+                auto* label = new QLabel(c.text, this);
+                if (!c.picture.isNull())
+                    label->setPixmap(c.picture);
+                w = label;
+                break;
+            }
+            case ShownControl::Kind::Other:
+                w = new QWidget(this);
+                break;
+            }
+            w->setGeometry(c.geometry);
+            w->hide();
+            controls_.push_back(w);
+        }
+    }
+    QAbstractItemView* list = nullptr;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (button_.contains(e->position().toPoint()))
+            Open();
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, background_); }
+
+private:
+    void Open() {
+        NameList names;
+        if (DIR* dir = opendir(folder_.c_str())) {
+            while (const dirent* e = readdir(dir))
+                if (e->d_name[0] != '.')
+                    names.Add(e->d_name);
+            closedir(dir);
+        }
+        names.Sort();
+        QStringList rows;
+        rows.reserve(static_cast<qsizetype>(names.size()));
+        for (size_t i = 0; i < names.size(); ++i)
+            rows << QString::fromUtf8(names[i].data(), static_cast<qsizetype>(names[i].size()));
+        files_.setStringList(rows);
+        for (auto& [combo, items] : dropDowns_) {
+            combo->clear();
+            combo->addItems(items);
+        }
+        for (QWidget* w : controls_)
+            w->show();
+    }
+
+    QPixmap background_;
+    QRect button_;
+    fs::path folder_;
+    QStringListModel files_;
+    std::vector<std::pair<QComboBox*, QStringList>> dropDowns_;
+    std::vector<QWidget*> controls_;
+};
+
+// From the click on the bare window's button, the pointer on it as for the launcher, until its
+// list has been painted.
+double TimeBareOpen(const fs::path& disc, const std::vector<ShownControl>& controls, QRect button,
+                    int files) {
+    BareSectionWindow w(QString::fromStdString((disc / "buttons/backgrnd.gif").native()), button,
+                        disc / "Big", controls);
+    if (!w.list) {
+        std::fprintf(stderr, "the launcher's open showed no file list\n");
+        return -1;
+    }
+    ShowAndWaitForFirstFrame(w);
+    QWindow* window = w.windowHandle();
+    QTest::mouseMove(window, QPoint(w.width() - 10, w.height() * 5 / 8));
+    QTest::mouseMove(window, button.center());
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    PaintWatch watch;
+    w.list->viewport()->installEventFilter(&watch);
+    const auto t0 = Clock::now();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, button.center());
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, button.center());
+    while (!watch.painted && Seconds(t0, Clock::now()) < 30)
+        QApplication::processEvents();
+    const auto t1 = Clock::now();
+    w.list->viewport()->removeEventFilter(&watch);
+    if (!watch.painted || w.list->model()->rowCount() != files)
+        std::fprintf(stderr, "the bare window did not show the %d files\n", files);
+    return Seconds(t0, t1);
+}
+
 void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal) {
-    std::vector<double> open, reference;
+    QRect button;
+    const std::vector<ShownControl> controls = ControlsShownByOpen(disc, button);
+    TimeBareOpen(disc, controls, button, files); // warm-up, as the launcher's above
+    std::vector<double> open, bare, reference;
     for (int r = 0; r < rounds; ++r) {
         reference.push_back(TimeReaddirSort(disc / "Big", files));
+        bare.push_back(TimeBareOpen(disc, controls, button, files));
         open.push_back(TimeOpenSection(disc, files));
     }
     std::printf("\nOpening a section of %d files, shown until painted (%d interleaved rounds, %s "
@@ -186,16 +372,21 @@ void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal
                 files, rounds, PlatformName().c_str());
     std::printf("  open section:   %8.3f ms   (%s ms)\n", Median(open) * 1e3,
                 Spread(open, 1e3, 3).c_str());
-    std::printf("  readdir + sort: %8.3f ms   (%s ms; same folder, same names, same sort)\n",
-                Median(reference) * 1e3, Spread(reference, 1e3, 3).c_str());
+    std::printf("  bare window:    %8.3f ms   (%s ms; reads, sorts and lists the same names and "
+                "shows the same %zu controls)\n",
+                Median(bare) * 1e3, Spread(bare, 1e3, 3).c_str(), controls.size());
     std::printf("  ratio:          %s   (goal: at most %.1f)\n",
-                RatioWithSpread(open, reference).c_str(), goal);
+                RatioWithSpread(open, bare).c_str(), goal);
+    std::printf("  readdir + sort: %8.3f ms   (%s ms; the same folder, names and sort, no window)\n",
+                Median(reference) * 1e3, Spread(reference, 1e3, 3).c_str());
+    std::printf("  ratio:          %s   (for information)\n",
+                RatioWithSpread(open, reference).c_str());
 }
 
 // Start-up as the user waits for it: from the start of the launcher's process, on the sample disc
 // given as its argument, until its window's first frame is painted, next to the same for a
-// program that links only the toolkit and paints a window with the same background. Each
-// round starts the bare window and then each launcher, one after the other.
+// program that links only the toolkit and paints a window with the same background and one text
+// label. Each round starts the bare window and then each launcher, one after the other.
 void CompareStartup(const std::string& sampleDisc, const std::vector<std::string>& launchers,
                     int rounds, double goal) {
     const std::string background = sampleDisc + "/buttons/backgrnd.gif";
@@ -208,7 +399,7 @@ void CompareStartup(const std::string& sampleDisc, const std::vector<std::string
     }
     std::printf("\nStart-up to the first painted frame, sample disc (%d rounds, %s platform)\n",
                 rounds, PlatformName().c_str());
-    std::printf("  bare window:   %8.2f ms   (%s; toolkit only, 640x480, same background)\n",
+    std::printf("  bare window:   %8.2f ms   (%s; toolkit only, 640x480, same background, one text label)\n",
                 Median(bare) * 1e3, Spread(bare, 1e3).c_str());
     for (size_t i = 0; i < launchers.size(); ++i) {
         if (std::count(launched[i].begin(), launched[i].end(), -1.0) > 0)
@@ -414,7 +605,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> launchers(argv + 2, argv + argc);
         if (launchers.empty())
             launchers.push_back(QV_LAUNCHER_BINARY);
-        CompareStartup(fs::absolute(QV_SAMPLE_DISC).string(), launchers, 21, 1.25);
+        CompareStartup(fs::absolute(QV_SAMPLE_DISC).string(), launchers, 21, 1.10);
         return 0;
     }
 
@@ -504,7 +695,7 @@ int main(int argc, char** argv) {
         CompareOpenSection(disc100k, 100000, 7, 1.3);
     }
 
-    CompareStartup(fs::absolute(sample).string(), {QV_LAUNCHER_BINARY}, 21, 1.25);
+    CompareStartup(fs::absolute(sample).string(), {QV_LAUNCHER_BINARY}, 21, 1.10);
 
     ComparePeakMemory(disc100k, {QV_LAUNCHER_BINARY});
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
+#include <cstdio>
 #include <cstdlib>
 
 double Seconds(BenchClock::time_point a, BenchClock::time_point b) {
@@ -54,22 +55,36 @@ void ClickFirstSection(frmMainForm& form) {
 
 namespace {
 
-void OpenAndWaitForPaint(frmMainForm& form) {
+bool OpenAndWaitForPaint(frmMainForm& form, double timeoutSeconds) {
+    if (form.imgButton->isVisible() && form.state.HoverCode != 0) {
+        std::fprintf(stderr,
+                     "cannot open the first section: the pointer is over another control (hover "
+                     "code %d), not on the first section's button\n",
+                     form.state.HoverCode);
+        return false;
+    }
     PaintWatch watch;
     form.flbFileList->viewport()->installEventFilter(&watch);
+    const auto t0 = BenchClock::now();
     ClickFirstSection(form);
-    while (!watch.painted)
+    while (!watch.painted && Seconds(t0, BenchClock::now()) < timeoutSeconds)
         QApplication::processEvents();
     form.flbFileList->viewport()->removeEventFilter(&watch);
+    if (!watch.painted)
+        std::fprintf(stderr,
+                     "the click on the first section's button did not paint the file list within "
+                     "%.0f s (is the pointer on the button?)\n",
+                     timeoutSeconds);
+    return watch.painted;
 }
 
 } // namespace
 
 // Not inlined, so that a profiler can collect exactly this (--toggle-collect='*OpenUntilPainted*').
-__attribute__((noinline)) void OpenUntilPainted(frmMainForm& form) {
-    OpenAndWaitForPaint(form);
+__attribute__((noinline)) bool OpenUntilPainted(frmMainForm& form, double timeoutSeconds) {
+    return OpenAndWaitForPaint(form, timeoutSeconds);
 }
 
-void WarmUpOpen(frmMainForm& form) {
-    OpenAndWaitForPaint(form);
+bool WarmUpOpen(frmMainForm& form, double timeoutSeconds) {
+    return OpenAndWaitForPaint(form, timeoutSeconds);
 }

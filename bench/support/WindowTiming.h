@@ -20,9 +20,11 @@ void UseOffscreenWithoutDisplay();
 // :99)", ... as the environment says.
 std::string PlatformName();
 
-// Points at the window's first section button, clicks it and lets the window work until the
-// file list has been painted. The window must be shown.
-void OpenUntilPainted(frmMainForm& form);
+// Clicks the window's first section button and lets the window work until the file list has
+// been painted. The window must be shown. Returns false, having said why on standard error, when
+// the list is not painted within timeoutSeconds, or when the hover's overlay shows over another
+// button (the pointer is not on the first section's button, so the click would not open it).
+bool OpenUntilPainted(frmMainForm& form, double timeoutSeconds = 30);
 
 // Moves the pointer onto the first section's button, as the platform hands a move to the
 // toolkit, and lets the hover's overlay be painted: where the user's pointer is before a click.
@@ -36,4 +38,4 @@ void ClickFirstSection(frmMainForm& form);
 
 // The same open, outside OpenUntilPainted: a profiler that collects that function sees only the
 // opens that follow this warm-up.
-void WarmUpOpen(frmMainForm& form);
+bool WarmUpOpen(frmMainForm& form, double timeoutSeconds = 30);
