@@ -55,6 +55,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -495,6 +497,23 @@ int CountFiles(const fs::path& folder) {
     return n;
 }
 
+// The entries of dest that are not whole copies of the file of the same name in from: partial
+// files, temporary files.
+int PartialFiles(const fs::path& dest, const fs::path& from) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dest, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::ifstream copy(it->path(), std::ios::binary), original(from / it->path().filename(),
+                                                                    std::ios::binary);
+        const std::string a((std::istreambuf_iterator<char>(copy)), {});
+        const std::string b((std::istreambuf_iterator<char>(original)), {});
+        if (!original || a != b)
+            ++n;
+    }
+    return n;
+}
+
 void SyncFolder(const fs::path& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || syncfs(fd) != 0)
@@ -592,7 +611,7 @@ bool LogHas(const DriveMount& mount, const char* op) {
 // progress window shows; the time runs until the copy's windows are gone and the Save returned.
 void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) {
     std::vector<double> gone, remaining;
-    int failedShown = 0, leftBehind = 0, notReached = 0;
+    int failedShown = 0, partial = 0, kept = 0, notReached = 0;
     std::string stalledFile;
     for (int r = 0; r < run.settings.rounds; ++r) {
         // The middle file of the section's list, by name.
@@ -644,8 +663,9 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         const double left = run.settings.stallSeconds - Seconds(*stallSeen, Clock::now());
         if (left > 0)
             Wait(left + 0.5);
-        if (CountFiles(dest) != 0)
-            ++leftBehind;
+        const int bad = PartialFiles(dest, run.settings.sample / "Manual");
+        partial += bad;
+        kept += CountFiles(dest) - bad;
     }
     const std::string title = Title(disc, profile, cacheOn);
     std::printf("\nCancel during a stalled read (%s stalls %.1f s), Save of the first section, %s "
@@ -659,9 +679,9 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
     const std::string ratio = RatioWithSpread(gone, remaining);
     std::printf("  ratio:                      %s   (1.0: the whole stall waited for)\n",
                 ratio.c_str());
-    std::printf("  \"Operation Failed\" shown in %d of %zu rounds; files left in the destination "
-                "in %d\n",
-                failedShown, gone.size(), leftBehind);
+    std::printf("  \"Operation Failed\" shown in %d of %zu rounds; in the destination once the "
+                "stall ended: %d whole files copied before Cancel, %d partial or temporary\n",
+                failedShown, gone.size(), kept, partial);
     run.summary.push_back(
         {"Cancel to windows gone ÷ stall left, " + title, ratio, "windows gone within 500 ms"});
     std::fflush(stdout);

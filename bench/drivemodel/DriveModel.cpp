@@ -13,14 +13,15 @@
 // a read that paid a seek, "skip" for one that read through a short gap, else "-").
 //
 //   qv_drive_model --profile NAME --cache on|off [--scale S] --log FILE --layout FILE
-//                  [--stall POSITION:LENGTH:SECONDS] SOURCE MOUNTPOINT
+//                  [--stall POSITION:LENGTH:SECONDS] [--errors FILE] SOURCE MOUNTPOINT
 //
 // With the cache on, the kernel keeps names, attributes and data for as long as the mount lives
 // (a fresh mount starts cold); with it off, every lookup and read reaches the model, with the
 // program's own read sizes (direct_io). --scale multiplies every cost (0.1: ten times faster).
 // --stall arms, on SIGUSR1, a stall of SECONDS for the next read that touches the medium's range
 // [POSITION, POSITION + LENGTH): a scratched disc or a stalled share. The stall holds only its own
-// request. SIGTERM unmounts and ends the model.
+// request. --errors sends what the model and its library say to FILE. SIGTERM unmounts and ends
+// the model.
 #define FUSE_USE_VERSION 31
 
 #include "DriveProfiles.h"
@@ -283,8 +284,8 @@ bool ReadLayout(const std::string& file) {
 [[noreturn]] void Usage(const char* why) {
     std::fprintf(stderr,
                  "qv_drive_model: %s\nusage: qv_drive_model --profile NAME --cache on|off "
-                 "[--scale S] --log FILE --layout FILE [--stall POSITION:LENGTH:SECONDS] SOURCE "
-                 "MOUNTPOINT\n",
+                 "[--scale S] --log FILE --layout FILE [--stall POSITION:LENGTH:SECONDS] [--errors "
+                 "FILE] SOURCE MOUNTPOINT\n",
                  why);
     std::exit(2);
 }
@@ -292,7 +293,7 @@ bool ReadLayout(const std::string& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string profile, cache, log, layout, mountPoint;
+    std::string profile, cache, log, layout, errors, mountPoint;
     std::vector<std::string> plain;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -311,6 +312,8 @@ int main(int argc, char** argv) {
             log = value();
         else if (a == "--layout")
             layout = value();
+        else if (a == "--errors")
+            errors = value();
         else if (a == "--stall") {
             const std::string s = value();
             if (std::sscanf(s.c_str(), "%lld:%lld:%lf", &g.stallPosition, &g.stallLength,
@@ -326,6 +329,8 @@ int main(int argc, char** argv) {
     if (cache != "on" && cache != "off")
         Usage("--cache takes on or off");
     g.cacheOn = cache == "on";
+    if (!errors.empty() && !std::freopen(errors.c_str(), "w", stderr))
+        Usage("cannot write the errors file");
     if (plain.size() != 2 || log.empty() || layout.empty() || g.scale < 0)
         Usage("missing arguments");
     g.source = plain[0];
@@ -352,7 +357,7 @@ int main(int argc, char** argv) {
     ops.release = Release;
     ops.statfs = StatFs;
     std::vector<std::string> fuseArgs{argv[0], "-f", "-o",
-                                      "ro,default_permissions,fsname=qvdrive,subtype=qvdrive,max_threads=16",
+                                      "ro,default_permissions,fsname=qvdrive,subtype=qvdrive",
                                       mountPoint};
     std::vector<char*> fargv;
     for (std::string& a : fuseArgs)

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -68,7 +69,8 @@ DriveMount::DriveMount(const fs::path& source, const fs::path& mountPoint,
                                   "--cache",   options.cacheOn ? "on" : "off",
                                   "--scale",   std::to_string(options.scale),
                                   "--log",     logFile.native(),
-                                  "--layout",  options.layoutFile};
+                                  "--layout",  options.layoutFile,
+                                  "--errors",  logFile.native() + ".errors"};
     if (!options.stall.empty())
         args.insert(args.end(), {"--stall", options.stall});
     args.insert(args.end(), {source.native(), mountPoint_.native()});
@@ -83,8 +85,13 @@ DriveMount::DriveMount(const fs::path& source, const fs::path& mountPoint,
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            std::ifstream said(logFile.native() + ".errors");
+            std::string text((std::istreambuf_iterator<char>(said)), {});
+            while (!text.empty() && text.back() == '\n')
+                text.pop_back();
             error_ = "the drive model ended without mounting (status " +
-                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")" +
+                     (text.empty() ? "" : ": " + text);
             return;
         }
         if (BenchClock::now() > until) {
