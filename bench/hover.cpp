@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
     std::printf("  first hover:   %8.3f ms   (the first in the window)\n", first * 1e3);
     std::printf("  hover:         %8.3f ms   (%s)\n", Median(hover) * 1e3,
                 Spread(hover, 1e3, 3).c_str());
-    std::printf("  bare, a label: %8.3f ms   (%s; same move, the same %dx%d picture loaded from its "
-                "file into a child label shown over the rectangle)\n",
-                Median(shown) * 1e3, Spread(shown, 1e3, 3).c_str(), rect.width(), rect.height());
+    std::printf(
+        "  bare, a label: %8.3f ms   (%s; same move, the same %dx%d picture loaded from its "
+        "file into a child label shown over the rectangle)\n",
+        Median(shown) * 1e3, Spread(shown, 1e3, 3).c_str(), rect.width(), rect.height());
     std::printf("  ratio:         %s   (goal: at most 1.2)\n",
                 RatioWithSpread(hover, shown).c_str());
     std::printf("  for information, bare windows without a child control:\n");

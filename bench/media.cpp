@@ -131,9 +131,9 @@ struct Run {
         o.scale = settings.scale;
         o.layoutFile = disc.layoutFile.native();
         o.stall = stall;
-        auto m = std::make_unique<DriveMount>(
-            disc.source, root / ("mount-" + std::to_string(mounts)), o,
-            root / ("requests-" + std::to_string(mounts) + ".log"));
+        auto m =
+            std::make_unique<DriveMount>(disc.source, root / ("mount-" + std::to_string(mounts)), o,
+                                         root / ("requests-" + std::to_string(mounts) + ".log"));
         if (!m->Ok())
             Die("cannot mount the drive model: " + m->Error());
         return m;
@@ -298,10 +298,10 @@ void FirstFrame(Run& run, const Disc& disc, const std::string& profile, bool cac
     std::printf("  launcher:       %s   %s\n", Ms(launcher).c_str(),
                 Describe(launcherCounts).c_str());
     std::printf("  least possible: %s   %s\n", Ms(least).c_str(), Describe(leastCounts).c_str());
-    std::printf("  ratio:          %s%s%s\n", ratio.c_str(), goal.empty() ? "" : "   goal: ",
-                goal.c_str());
-    run.summary.push_back({"first frame ÷ least possible, " + Title(disc, profile, cacheOn), ratio,
-                           goal});
+    std::printf("  ratio:          %s%s%s\n", ratio.c_str(),
+                goal.empty() ? "" : "   goal: ", goal.c_str());
+    run.summary.push_back(
+        {"first frame ÷ least possible, " + Title(disc, profile, cacheOn), ratio, goal});
     std::fflush(stdout);
 }
 
@@ -406,8 +406,8 @@ void HoverAndSection(Run& run, const Disc& disc, const std::string& profile,
                         continue;
                     const std::string picture = w.Inside(w.state.HoverImages[n]);
                     const QRect rect = w.form->imgOka[n]->geometry();
-                    bare.SetTarget(
-                        QString::fromStdString(run.settings.sample.native() + picture), rect);
+                    bare.SetTarget(QString::fromStdString(run.settings.sample.native() + picture),
+                                   rect);
                     bareHovers.push_back(TimeBareHover(bare, rect));
                 }
                 worst.push_back(*std::max_element(hovers.begin(), hovers.end()));
@@ -444,8 +444,8 @@ void HoverAndSection(Run& run, const Disc& disc, const std::string& profile,
                     Ms(reference).c_str());
         const std::string ratio = RatioWithSpread(worst, reference);
         std::printf("  ratio:          %s   (the slowest button)\n", ratio.c_str());
-        run.summary.push_back({"first hover (slowest button) ÷ bare window, " + title, ratio,
-                               "at most 16.7 ms"});
+        run.summary.push_back(
+            {"first hover (slowest button) ÷ bare window, " + title, ratio, "at most 16.7 ms"});
     }
     if (section) {
         std::printf("\nOpening the first section (%s) in that window until its list is painted, "
@@ -504,8 +504,8 @@ int PartialFiles(const fs::path& dest, const fs::path& from) {
     std::error_code ec;
     for (auto it = fs::directory_iterator(dest, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        std::ifstream copy(it->path(), std::ios::binary), original(from / it->path().filename(),
-                                                                    std::ios::binary);
+        std::ifstream copy(it->path(), std::ios::binary),
+            original(from / it->path().filename(), std::ios::binary);
         const std::string a((std::istreambuf_iterator<char>(copy)), {});
         const std::string b((std::istreambuf_iterator<char>(original)), {});
         if (!original || a != b)
@@ -581,8 +581,9 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
     }
     const char* tool = disc.image ? "bsdtar -x" : "cp";
     const std::string title = Title(disc, profile, cacheOn);
-    std::printf("\nSave of the first section (%d files of %s) into an empty folder, %s (%d rounds)\n",
-                files, section.c_str(), title.c_str(), run.settings.rounds);
+    std::printf(
+        "\nSave of the first section (%d files of %s) into an empty folder, %s (%d rounds)\n",
+        files, section.c_str(), title.c_str(), run.settings.rounds);
     std::printf("  Save:          %s   %s\n", Ms(save).c_str(), Describe(saveCounts).c_str());
     std::printf("  %-9s+ sync %s   %s\n", tool, Ms(reference).c_str(), Describe(refCounts).c_str());
     const std::string ratio = RatioWithSpread(reference, save);
@@ -696,6 +697,16 @@ Settings ParseArguments(int argc, char** argv) {
                 Die("no value after " + a);
             return argv[++i];
         };
+        if (a == "--help") {
+            std::printf(
+                "usage: bench_media [--rounds N] [--scale S] [--profiles cd24,dvd16,usb,share]\n"
+                "                   [--sources folder,image] [--parts firstframe,hover,"
+                "section,save,cancel]\n"
+                "                   [--stall SECONDS] [SAMPLE_DISC_FOLDER]\n"
+                "Defaults: 3 rounds, scale 1 (the real profiles), every profile, source "
+                "and part, a stall of 3 s.\n");
+            std::exit(0);
+        }
         if (a == "--rounds")
             s.rounds = std::max(1, std::atoi(value().c_str()));
         else if (a == "--scale")
@@ -745,8 +756,8 @@ int main(int argc, char** argv) {
     const fs::path imageFolder = run.root / "image";
     fs::create_directories(imageFolder);
     const fs::path image = imageFolder / kImageName;
-    if (const std::string failed = RunTool({"xorriso", "-as", "mkisofs", "-R", "-J", "-o",
-                                            image.native(), s.sample.native()});
+    if (const std::string failed = RunTool(
+            {"xorriso", "-as", "mkisofs", "-R", "-J", "-o", image.native(), s.sample.native()});
         !failed.empty())
         Die(failed);
     std::string error;

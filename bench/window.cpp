@@ -41,17 +41,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
-#include <QStringListModel>
-#include <QTest>
-#include <QWindow>
-#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringListModel>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -377,8 +377,9 @@ void CompareOpenSection(const fs::path& disc, int files, int rounds, double goal
                 Median(bare) * 1e3, Spread(bare, 1e3, 3).c_str(), controls.size());
     std::printf("  ratio:          %s   (goal: at most %.1f)\n",
                 RatioWithSpread(open, bare).c_str(), goal);
-    std::printf("  readdir + sort: %8.3f ms   (%s ms; the same folder, names and sort, no window)\n",
-                Median(reference) * 1e3, Spread(reference, 1e3, 3).c_str());
+    std::printf(
+        "  readdir + sort: %8.3f ms   (%s ms; the same folder, names and sort, no window)\n",
+        Median(reference) * 1e3, Spread(reference, 1e3, 3).c_str());
     std::printf("  ratio:          %s   (for information)\n",
                 RatioWithSpread(open, reference).c_str());
 }
@@ -399,7 +400,8 @@ void CompareStartup(const std::string& sampleDisc, const std::vector<std::string
     }
     std::printf("\nStart-up to the first painted frame, sample disc (%d rounds, %s platform)\n",
                 rounds, PlatformName().c_str());
-    std::printf("  bare window:   %8.2f ms   (%s; toolkit only, 640x480, same background, one text label)\n",
+    std::printf("  bare window:   %8.2f ms   (%s; toolkit only, 640x480, same background, one text "
+                "label)\n",
                 Median(bare) * 1e3, Spread(bare, 1e3).c_str());
     for (size_t i = 0; i < launchers.size(); ++i) {
         if (std::count(launched[i].begin(), launched[i].end(), -1.0) > 0)

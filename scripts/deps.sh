@@ -1,6 +1,6 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Sourced by scripts/run, scripts/test and scripts/package. The last line is what packaging and
-# the package checks need (scripts/package, scripts/check-package).
+# Sourced by scripts/run, scripts/test, scripts/package and scripts/bench. The last line is what
+# packaging and the package checks need (scripts/package, scripts/check-package).
 QV_PACKAGES=(
   cmake g++ clang libclang-rt-dev clang-format make pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev libgtest-dev
@@ -10,10 +10,19 @@ QV_PACKAGES=(
   dpkg-dev file desktop-file-utils appstream lintian groff-base strace
 )
 
+# What only the benchmarks need (scripts/bench): the FUSE library and tools of bench_media's drive
+# model (bench_media mounts it; the test suite never does).
+QV_BENCH_PACKAGES=(libfuse3-dev fuse3)
+
+# qv_install_deps [PACKAGE...]: the packages given, or QV_PACKAGES when none are.
 qv_install_deps() {
+  local wanted=("$@")
+  if [ ${#wanted[@]} -eq 0 ]; then
+    wanted=("${QV_PACKAGES[@]}")
+  fi
   local missing=()
   local p
-  for p in "${QV_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

@@ -356,9 +356,8 @@ int main(int argc, char** argv) {
     ops.read = Read;
     ops.release = Release;
     ops.statfs = StatFs;
-    std::vector<std::string> fuseArgs{argv[0], "-f", "-o",
-                                      "ro,default_permissions,fsname=qvdrive,subtype=qvdrive",
-                                      mountPoint};
+    std::vector<std::string> fuseArgs{
+        argv[0], "-f", "-o", "ro,default_permissions,fsname=qvdrive,subtype=qvdrive", mountPoint};
     std::vector<char*> fargv;
     for (std::string& a : fuseArgs)
         fargv.push_back(a.data());

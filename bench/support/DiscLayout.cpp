@@ -10,8 +10,7 @@ namespace fs = std::filesystem;
 
 std::vector<LayoutEntry> ReadIsoLayout(const fs::path& image, std::string* error) {
     std::string out;
-    if (RunChild("/usr/bin/isoinfo", {"-R", "-l", "-i", image.native()}, &out) < 0 ||
-        out.empty()) {
+    if (RunChild("/usr/bin/isoinfo", {"-R", "-l", "-i", image.native()}, &out) < 0 || out.empty()) {
         if (error)
             *error = "isoinfo (Debian's genisoimage) cannot list " + image.native();
         return {};
