@@ -255,6 +255,7 @@ public:
             case ShownControl::Kind::FileList:
             case ShownControl::Kind::List: {
                 auto* view = new QListView(this);
+                view->setUniformItemSizes(true); // rows of one height, as the file list's
                 if (c.kind == ShownControl::Kind::FileList) {
                     view->setModel(&files_);
                     list = view;
