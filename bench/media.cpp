@@ -10,11 +10,11 @@
 //   - first hover of each section button once the window has shown for a second, against a bare
 //     window that loads the same picture (from memory's copy of the disc) into a child label;
 //   - the open of the first section in that window until its list is painted, against listing
-//     the same folder on a fresh mount (readdir and the attributes of each entry; for the image,
-//     reading the section's directory records), after looking up the disc;
+//     the same folder (readdir and the attributes of each entry; for the image, reading the
+//     section's directory records) on a fresh mount where the home view's files have been read;
 //   - Save of the first section's files against cp (from the folder) or bsdtar -x (from the
-//     image) of the same files on the same model, each followed by a sync of the destination, as
-//     the Save makes its files durable (the speed ratio: above 1 is faster than the reference);
+//     image) of the same files on the same model, each followed by an fsync of the files written,
+//     as the Save makes its files durable (the speed ratio: above 1 is faster than the reference);
 //   - Cancel in the copy's progress window while a read of the disc stalls: the time from Cancel
 //     until the copy's windows are gone, against what was left of the stall at Cancel (1.0: the
 //     user waited for the whole stall).
@@ -337,19 +337,20 @@ int ListTree(const fs::path& folder) {
     return entries;
 }
 
-// The reference of a section's open, on a fresh mount where the disc has been looked up: the
-// section's folder listed with its attributes (for the image: its directory records read, in
-// the order they lie on the disc).
-double ListSection(const Run& run, const Disc& disc, const fs::path& mount,
-                   const std::string& section) {
+// The reference of a section's open, on a fresh mount where the home view's files have been
+// read (untimed; the head stays where showing the home view leaves it): the section's folder
+// listed with its attributes (for the image: its directory records read, in the order they lie
+// on the disc).
+double ListSection(const Run& run, const Disc& disc, const DriveMount& mount,
+                   const std::string& section, size_t* timedFrom) {
+    ReadLeastPossible(run, disc, mount.Path());
+    *timedFrom = mount.Log().size();
     if (!disc.image) {
-        struct stat st {};
-        stat((mount / "QV_Resources.ini").c_str(), &st);
         const auto t0 = Clock::now();
-        ListTree(mount.native() + section);
+        ListTree(mount.Path().native() + section);
         return Seconds(t0, Clock::now());
     }
-    const int fd = open((mount / kImageName).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open((mount.Path() / kImageName).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         Die("cannot open the image on the model");
     std::vector<const LayoutEntry*> folders;
@@ -426,8 +427,8 @@ void HoverAndSection(Run& run, const Disc& disc, const std::string& profile,
         }
         if (section) {
             auto mount = run.Mount(disc, profile, true);
-            const size_t before = mount->Log().size();
-            listing.push_back(ListSection(run, disc, mount->Path(), sectionFolder));
+            size_t before = 0;
+            listing.push_back(ListSection(run, disc, *mount, sectionFolder, &before));
             listCounts = CountRequests(mount->Log(), before);
         }
     }
@@ -444,8 +445,10 @@ void HoverAndSection(Run& run, const Disc& disc, const std::string& profile,
                     Ms(reference).c_str());
         const std::string ratio = RatioWithSpread(worst, reference);
         std::printf("  ratio:          %s   (the slowest button)\n", ratio.c_str());
-        run.summary.push_back(
-            {"first hover (slowest button) ÷ bare window, " + title, ratio, "at most 16.7 ms"});
+        char slowest[48];
+        std::snprintf(slowest, sizeof slowest, " (slowest %.1f ms)", Median(worst) * 1e3);
+        run.summary.push_back({"first hover (slowest button) ÷ bare window, " + title,
+                               ratio + slowest, "at most 16.7 ms"});
     }
     if (section) {
         std::printf("\nOpening the first section (%s) in that window until its list is painted, "
@@ -514,15 +517,23 @@ int PartialFiles(const fs::path& dest, const fs::path& from) {
     return n;
 }
 
+// Makes the files and folders in folder and the folder itself durable, as the Save makes what it
+// writes.
 void SyncFolder(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || syncfs(fd) != 0)
-        Die("cannot sync " + folder.native());
-    close(fd);
+    std::vector<fs::path> paths{folder};
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        paths.push_back(e.path());
+    for (const fs::path& p : paths) {
+        const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0)
+            Die("cannot sync " + p.native());
+        close(fd);
+    }
 }
 
 // The reference of a Save on a fresh mount: cp of the section's files (listed first, as the
-// launcher's list had them) or bsdtar -x of them out of the image, then a sync.
+// launcher's list had them) or bsdtar -x of them out of the image, then an fsync of each file
+// written and of the folder.
 double CopyReference(Run& run, const Disc& disc, const fs::path& mount, const std::string& section,
                      const fs::path& dest) {
     if (disc.image) {
@@ -585,7 +596,8 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
         "\nSave of the first section (%d files of %s) into an empty folder, %s (%d rounds)\n",
         files, section.c_str(), title.c_str(), run.settings.rounds);
     std::printf("  Save:          %s   %s\n", Ms(save).c_str(), Describe(saveCounts).c_str());
-    std::printf("  %-9s+ sync %s   %s\n", tool, Ms(reference).c_str(), Describe(refCounts).c_str());
+    std::printf("  %-9s+ fsync %s   %s\n", tool, Ms(reference).c_str(),
+                Describe(refCounts).c_str());
     const std::string ratio = RatioWithSpread(reference, save);
     const std::string goal = "at least 1.0";
     std::printf("  speed ratio:   %s   (%s time ÷ Save time; goal: %s)\n", ratio.c_str(), tool,
@@ -611,7 +623,7 @@ bool LogHas(const DriveMount& mount, const char* op) {
 // Save with a read that stalls: Cancel is pressed once the stall has lasted a moment and the
 // progress window shows; the time runs until the copy's windows are gone and the Save returned.
 void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) {
-    std::vector<double> gone, remaining;
+    std::vector<double> gone, hidden, remaining;
     int failedShown = 0, partial = 0, kept = 0, notReached = 0;
     std::string stalledFile;
     for (int r = 0; r < run.settings.rounds; ++r) {
@@ -656,6 +668,7 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
             continue;
         }
         gone.push_back(Seconds(*cancelAt, returned));
+        hidden.push_back(Seconds(*cancelAt, windowsGone ? *windowsGone : returned));
         remaining.push_back(run.settings.stallSeconds - Seconds(*stallSeen, *cancelAt));
         for (const MessageBoxRequest& box : w.messages.shown)
             if (box.text == "Operation Failed")
@@ -675,7 +688,11 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
     if (notReached)
         std::printf("  in %d rounds the stalled file was not read before the Save ended\n",
                     notReached);
-    std::printf("  Cancel to the windows gone: %s   (goal: at most 500 ms)\n", Ms(gone).c_str());
+    std::printf(
+        "  Cancel to the windows gone: %s   (goal: at most 500 ms; the Save returned, every "
+        "copy window closed)\n",
+        Ms(gone).c_str());
+    std::printf("  Cancel to progress hidden:  %s\n", Ms(hidden).c_str());
     std::printf("  the stall left at Cancel:   %s\n", Ms(remaining).c_str());
     const std::string ratio = RatioWithSpread(gone, remaining);
     std::printf("  ratio:                      %s   (1.0: the whole stall waited for)\n",
