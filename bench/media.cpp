@@ -119,6 +119,7 @@ struct Run {
     std::vector<LayoutEntry> layout; // of the image, which the folder is laid out as
     long long imageSize = 0;
     std::vector<std::string> homeFiles; // what the home view shows, paths inside the disc
+    std::string section;                // the first section's folder inside the disc
     std::vector<SummaryRow> summary;
     int mounts = 0;
 
@@ -201,10 +202,19 @@ void ShowFor(frmMainForm& form, double seconds) {
     Wait(seconds);
 }
 
+// The first section's folder, as a path inside the disc ("/Manual").
+std::string SectionFolder(const Window& w) {
+    std::string folder = "/" + w.state.SectionFolders[0];
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
 // What the home view shows, as paths inside the disc: the .ini, the background and the pictures
 // of the visible buttons. Asked of the launcher's own window on the disc folder.
-std::vector<std::string> HomeViewFiles(const fs::path& sample, const fs::path& cacheRoot) {
+std::vector<std::string> HomeViewFiles(const fs::path& sample, const fs::path& cacheRoot,
+                                       std::string& firstSection) {
     Window w(sample, cacheRoot);
+    firstSection = SectionFolder(w);
     std::set<std::string> files;
     const DiscLocationResult found = LocateDisc(kExecutable, sample);
     files.insert(w.Inside(found.location->configFile.native()));
@@ -370,12 +380,6 @@ double ListSection(const Run& run, const Disc& disc, const DriveMount& mount,
     return s;
 }
 
-std::string SectionFolder(const Window& w) {
-    std::string folder = "/" + w.state.SectionFolders[0];
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    return folder;
-}
-
 // The first hover of each section button once the window has shown for a second, then the open
 // of the first section in the same window; each round on a fresh mount with the cache on.
 void HoverAndSection(Run& run, const Disc& disc, const std::string& profile,
@@ -534,7 +538,7 @@ void SyncFolder(const fs::path& folder) {
 // The reference of a Save on a fresh mount: cp of the section's files (listed first, as the
 // launcher's list had them) or bsdtar -x of them out of the image, then an fsync of each file
 // written and of the folder.
-double CopyReference(Run& run, const Disc& disc, const fs::path& mount, const std::string& section,
+double CopyReference(const Disc& disc, const fs::path& mount, const std::string& section,
                      const fs::path& dest) {
     if (disc.image) {
         const auto t0 = Clock::now();
@@ -557,7 +561,6 @@ double CopyReference(Run& run, const Disc& disc, const fs::path& mount, const st
     if (const std::string failed = RunTool(argv); !failed.empty())
         Die(failed);
     SyncFolder(dest);
-    (void)run;
     return Seconds(t0, Clock::now());
 }
 
@@ -587,7 +590,7 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
         auto mount = run.Mount(disc, profile, cacheOn);
         const fs::path dest = FreshFolder(run, "copy");
         const size_t before = mount->Log().size();
-        reference.push_back(CopyReference(run, disc, mount->Path(), section, dest));
+        reference.push_back(CopyReference(disc, mount->Path(), section, dest));
         refCounts = CountRequests(mount->Log(), before);
     }
     const char* tool = disc.image ? "bsdtar -x" : "cp";
@@ -630,12 +633,12 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         // The middle file of the section's list, by name.
         std::vector<const LayoutEntry*> files;
         for (const LayoutEntry& e : run.layout)
-            if (!e.folder && e.path.rfind("/Manual/", 0) == 0)
+            if (!e.folder && e.path.rfind(run.section + "/", 0) == 0)
                 files.push_back(&e);
         std::sort(files.begin(), files.end(),
                   [](const LayoutEntry* a, const LayoutEntry* b) { return a->path < b->path; });
         if (files.empty())
-            Die("the sample disc has no files in Manual");
+            Die("the disc's first section " + run.section + " holds no files");
         const LayoutEntry* stalled = files[files.size() / 2];
         stalledFile = stalled->path;
         char stall[96];
@@ -677,7 +680,7 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         const double left = run.settings.stallSeconds - Seconds(*stallSeen, Clock::now());
         if (left > 0)
             Wait(left + 0.5);
-        const int bad = PartialFiles(dest, run.settings.sample / "Manual");
+        const int bad = PartialFiles(dest, run.settings.sample.native() + run.section);
         partial += bad;
         kept += CountFiles(dest) - bad;
     }
@@ -798,7 +801,7 @@ int main(int argc, char** argv) {
 
     int qargc = 1;
     QApplication app(qargc, argv);
-    run.homeFiles = HomeViewFiles(s.sample, run.root / "cache");
+    run.homeFiles = HomeViewFiles(s.sample, run.root / "cache", run.section);
     std::printf("Drive model: the sample disc as a folder and as an ISO image (%.0f KiB), %s "
                 "platform, time scale %.2f; a fresh mount for each measurement\n",
                 static_cast<double>(run.imageSize) / 1024, PlatformName().c_str(), s.scale);
