@@ -598,8 +598,9 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
     std::printf(
         "\nSave of the first section (%d files of %s) into an empty folder, %s (%d rounds)\n",
         files, section.c_str(), title.c_str(), run.settings.rounds);
-    std::printf("  Save:          %s   %s\n", Ms(save).c_str(), Describe(saveCounts).c_str());
-    std::printf("  %-9s+ fsync %s   %s\n", tool, Ms(reference).c_str(),
+    const std::string referenceName = std::string(tool) + " + fsync:";
+    std::printf("  %-17s%s   %s\n", "Save:", Ms(save).c_str(), Describe(saveCounts).c_str());
+    std::printf("  %-17s%s   %s\n", referenceName.c_str(), Ms(reference).c_str(),
                 Describe(refCounts).c_str());
     const std::string ratio = RatioWithSpread(reference, save);
     const std::string goal = "at least 1.0";
