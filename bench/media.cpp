@@ -178,9 +178,10 @@ struct Window {
             disc.access = ImageDiscAccess(at.image, at.innerFolder, cache);
         form = CreateMainForm(state, messages, disc);
     }
-    // A path of the window's disc as a path inside the disc ("/buttons/x.gif").
+    // A path of the window's disc as a path inside the disc ("/buttons/x.gif"); appFolder ends
+    // with "/", which the path inside keeps.
     std::string Inside(const std::string& path) const {
-        return path.rfind(appFolder, 0) == 0 ? "/" + path.substr(appFolder.size()) : path;
+        return path.rfind(appFolder, 0) == 0 ? path.substr(appFolder.size() - 1) : path;
     }
 };
 
