@@ -101,7 +101,6 @@ struct Settings {
 // One way the disc is served: the folder the model passes through and where its files lie.
 struct Disc {
     bool image = false;
-    std::string name; // "folder" or "image"
     fs::path source;
     fs::path layoutFile;
     // What the launcher is started on, in a mount of it.
@@ -787,8 +786,8 @@ int main(int argc, char** argv) {
     if (run.layout.empty())
         Die(error);
     run.imageSize = static_cast<long long>(fs::file_size(image));
-    Disc folder{false, "folder", s.sample, run.root / "folder.layout"};
-    Disc imageDisc{true, "image", imageFolder, run.root / "image.layout"};
+    Disc folder{false, s.sample, run.root / "folder.layout"};
+    Disc imageDisc{true, imageFolder, run.root / "image.layout"};
     WriteLayout(run.layout, folder.layoutFile);
     WriteLayout({{false, 0, run.imageSize, std::string("/") + kImageName}}, imageDisc.layoutFile);
     std::vector<Disc> discs;
