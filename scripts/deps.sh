@@ -11,8 +11,9 @@ QV_PACKAGES=(
 )
 
 # What only the benchmarks need (scripts/bench): the FUSE library and tools of bench_media's drive
-# model (bench_media mounts it; the test suite never does).
-QV_BENCH_PACKAGES=(libfuse3-dev fuse3)
+# model (bench_media mounts it; the test suite never does), and the X server of their own that the
+# window benchmarks run on when no display is set.
+QV_BENCH_PACKAGES=(libfuse3-dev fuse3 xvfb xauth)
 
 # qv_install_deps [PACKAGE...]: the packages given, or QV_PACKAGES when none are.
 qv_install_deps() {
