@@ -63,19 +63,35 @@ void ClickableLabel::keyPressEvent(QKeyEvent* e) {
 // repainted as a whole, so that whatever lies there shows the mark.
 void ClickableLabel::focusInEvent(QFocusEvent* e) {
     QLabel::focusInEvent(e);
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        keyboardFocus_ = true;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        // Back from another window (a message box, a menu): marked as it was before.
+        break;
+    default:
+        keyboardFocus_ = false;
+        break;
+    }
     if (parentWidget())
         parentWidget()->update(geometry());
 }
 
 void ClickableLabel::focusOutEvent(QFocusEvent* e) {
     QLabel::focusOutEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
     if (parentWidget())
         parentWidget()->update(geometry());
 }
 
 void ClickableLabel::paintEvent(QPaintEvent* e) {
     QLabel::paintEvent(e);
-    if (hasFocus())
+    if (ShowsFocusMark())
         DrawFocusMark(*this, rect());
 }
 

@@ -29,6 +29,9 @@ public:
     // What a press from the keyboard does; runs nothing when neither handler is attached.
     void Press();
     bool Pressable() const { return onPress || onClick; }
+    // Whether the focus mark shows: the control has the focus and the keyboard moved it here
+    // (Tab, Shift+Tab), not a change of view or the window's turn to be active.
+    bool ShowsFocusMark() const { return hasFocus() && keyboardFocus_; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -41,6 +44,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool keyboardFocus_ = false;
 };
 
 // Draws the focus rectangle inside rect, as the style draws it for a focused control.
