@@ -58,3 +58,13 @@ void DispatchButtonClick(frmMainForm& f) {
         break;
     }
 }
+
+void PressButton(frmMainForm& f, int16_t code) {
+    AppState& s = f.state;
+    const int16_t pointed = s.HoverCode;
+    s.HoverCode = code;
+    f.imgButton->Press(); // the overlay's click
+    // Unless the pointer reached another button meanwhile (a modal window's own loop).
+    if (s.HoverCode == code)
+        s.HoverCode = pointed;
+}

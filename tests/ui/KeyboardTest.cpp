@@ -138,12 +138,15 @@ TEST_F(KeyboardTest, ReturnAndSpacePressTheFocusedButtonThroughTheOverlaysDispat
         const bool picture = p.code >= 0;
         dispatched.clear();
         links.clear();
+        const QRect overlay = f->imgButton->geometry();
+        const int16_t pointed = fx.state.HoverCode;
         Key(p.key);
         if (picture) {
             EXPECT_EQ(dispatched, std::vector<int16_t>{p.code});
             EXPECT_TRUE(links.empty());
-            // As after a click, the overlay covers the pressed button.
-            EXPECT_EQ(f->imgButton->geometry().topLeft(), p.control->geometry().topLeft());
+            // The key leaves the overlay, and what a click on it does, as the pointer left them.
+            EXPECT_EQ(f->imgButton->geometry(), overlay);
+            EXPECT_EQ(fx.state.HoverCode, pointed);
         } else {
             EXPECT_TRUE(dispatched.empty());
             EXPECT_EQ(links, std::vector<ClickableLabel*>{p.control});
@@ -305,6 +308,57 @@ TEST_F(KeyboardTest, OnlyTheKeyboardsFocusIsMarked) {
         EXPECT_EQ(f->imgQVLogo->ShowsFocusMark(), c.marked);
         EXPECT_EQ(f->grab(f->imgQVLogo->geometry()).toImage() != logo, c.marked);
     }
+}
+
+// With the pointer resting on a section button, a key that presses another button (F1, Return
+// or Space on the focused one) leaves the next click, without a move, to the button under the
+// pointer; the focus mark shows on the overlay where it covers the focused button.
+TEST_F(KeyboardTest, AKeyPressLeavesTheNextClickToTheButtonUnderThePointer) {
+    disc.File("A/x.txt");
+    disc.File("B/y.txt");
+    Start(IniWithSections({{0, "A"}, {3, "B"}}));
+    ImageControl* resting = f->imgOka[3];
+    UserMove(resting, QPoint(3, 3));
+    ASSERT_EQ(f->imgButton->geometry(), resting->geometry());
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        int16_t code;
+    };
+    const Case cases[] = {
+        {"F1", [&] { Key(Qt::Key_F1); }, 10},
+        {"Return on section 0",
+         [&] {
+             TabTo(f->imgOka[0]);
+             Key(Qt::Key_Return);
+         },
+         0},
+        {"Space on Home",
+         [&] {
+             TabTo(f->imgHome);
+             Key(Qt::Key_Space);
+         },
+         13},
+        {"Return on Save",
+         [&] {
+             TabTo(f->imgSave);
+             Key(Qt::Key_Return);
+         },
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatched.clear();
+        c.press();
+        UserClick(resting, QPoint(3, 3));
+        EXPECT_EQ(dispatched, (std::vector<int16_t>{c.code, 3}));
+        EXPECT_EQ(fx.state.CurrentSection, "Oka_4");
+        EXPECT_FALSE(fx.state.AtHome);
+    }
+    // The button under the pointer, focused from the keyboard: the overlay over it shows the mark.
+    const QImage unmarked = f->grab(resting->geometry()).toImage();
+    TabTo(resting);
+    EXPECT_NE(f->grab(resting->geometry()).toImage(), unmarked);
 }
 
 } // namespace
