@@ -1,5 +1,6 @@
 #include "controls/ClickableLabel.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,18 @@ void ClickableLabel::Press() {
         onPress();
     else if (onClick)
         onClick();
+}
+
+void ClickableLabel::SetChecked(bool checked) {
+    if (checked == checked_)
+        return;
+    checked_ = checked;
+    if (!checkable)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ClickableLabel::keyPressEvent(QKeyEvent* e) {

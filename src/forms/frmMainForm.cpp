@@ -149,6 +149,8 @@ void frmMainForm::CreateControls() {
         imgOka[static_cast<size_t>(i)] = new ImageControl(
             this, pictures_, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
         imgOka[static_cast<size_t>(i)]->hide();
+        // One section is open at a time: assistive technology reads its button as checked.
+        imgOka[static_cast<size_t>(i)]->checkable = true;
     }
     imgButton = new ImageControl(this, pictures_, "imgButton", 608, 8, 17, 17);
     imgButton->setCursor(HandPointer());
