@@ -355,7 +355,18 @@ TEST_F(KeyboardTest, AKeyPressLeavesTheNextClickToTheButtonUnderThePointer) {
         EXPECT_EQ(fx.state.CurrentSection, "Oka_4");
         EXPECT_FALSE(fx.state.AtHome);
     }
+    // A key that hides the button under the pointer (Home hides Save) leaves no button there.
+    UserMove(f->imgSave, QPoint(3, 3));
+    TabTo(f->imgHome);
+    dispatched.clear();
+    Key(Qt::Key_Return);
+    UserClick(f->imgSave, QPoint(3, 3));
+    EXPECT_EQ(dispatched, std::vector<int16_t>{13});
+    EXPECT_TRUE(fx.state.AtHome);
+    EXPECT_EQ(fx.modals.shownCount, 1); // the one Save of the table
+
     // The button under the pointer, focused from the keyboard: the overlay over it shows the mark.
+    UserMove(resting, QPoint(3, 3));
     const QImage unmarked = f->grab(resting->geometry()).toImage();
     TabTo(resting);
     EXPECT_NE(f->grab(resting->geometry()).toImage(), unmarked);
