@@ -1,5 +1,6 @@
 #include "controls/ClickableLabel.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,6 +48,18 @@ void ClickableLabel::Press() {
         onClick();
 }
 
+void ClickableLabel::SetChecked(bool checked) {
+    if (checked == checked_)
+        return;
+    checked_ = checked;
+    if (!checkable)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void ClickableLabel::keyPressEvent(QKeyEvent* e) {
     const bool press = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
     if (press && Pressable() && !e->isAutoRepeat() &&
@@ -63,19 +76,35 @@ void ClickableLabel::keyPressEvent(QKeyEvent* e) {
 // repainted as a whole, so that whatever lies there shows the mark.
 void ClickableLabel::focusInEvent(QFocusEvent* e) {
     QLabel::focusInEvent(e);
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        keyboardFocus_ = true;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        // Back from another window (a message box, a menu): marked as it was before.
+        break;
+    default:
+        keyboardFocus_ = false;
+        break;
+    }
     if (parentWidget())
         parentWidget()->update(geometry());
 }
 
 void ClickableLabel::focusOutEvent(QFocusEvent* e) {
     QLabel::focusOutEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
     if (parentWidget())
         parentWidget()->update(geometry());
 }
 
 void ClickableLabel::paintEvent(QPaintEvent* e) {
     QLabel::paintEvent(e);
-    if (hasFocus())
+    if (ShowsFocusMark())
         DrawFocusMark(*this, rect());
 }
 

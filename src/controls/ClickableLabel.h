@@ -29,6 +29,14 @@ public:
     // What a press from the keyboard does; runs nothing when neither handler is attached.
     void Press();
     bool Pressable() const { return onPress || onClick; }
+    // A button of a group of which one is chosen (the section buttons): assistive technology
+    // reads it as checked or not, and hears when SetChecked changes that.
+    bool checkable = false;
+    void SetChecked(bool checked);
+    bool IsChecked() const { return checked_; }
+    // Whether the focus mark shows: the control has the focus and the keyboard moved it here
+    // (Tab, Shift+Tab), not a change of view or the window's turn to be active.
+    bool ShowsFocusMark() const { return hasFocus() && keyboardFocus_; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -41,6 +49,8 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool keyboardFocus_ = false;
+    bool checked_ = false;
 };
 
 // Draws the focus rectangle inside rect, as the style draws it for a focused control.

@@ -29,6 +29,8 @@ FolderTree::FolderTree(QWidget* parent, const char* name, int left, int top, int
     : QTreeWidget(parent) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(left, top, width, height);
+    // The one column is read by this name (the toolkit would call it "1").
+    setHeaderLabels({QStringLiteral("Folders")});
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setExpandsOnDoubleClick(false);

@@ -16,6 +16,11 @@ bool IsOverlay(const QObject* object) {
     return image && image->IsOverlay();
 }
 
+bool HasPicture(const ClickableLabel* control) {
+    const auto* image = qobject_cast<const ImageControl*>(control);
+    return image && image->HasPicture();
+}
+
 class ClickableAccessible : public QAccessibleWidget {
 public:
     explicit ClickableAccessible(ClickableLabel* control)
@@ -32,8 +37,15 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (IsOverlay(control_))
+        // The overlay, and a label or picture that shows nothing and takes no press (an
+        // empty caption), are nothing to read.
+        if (IsOverlay(control_) ||
+            (!control_->Pressable() && control_->text().isEmpty() && !HasPicture(control_)))
             s.invisible = true;
+        if (control_->checkable) {
+            s.checkable = true;
+            s.checked = control_->IsChecked();
+        }
         return s;
     }
 

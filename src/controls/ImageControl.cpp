@@ -74,8 +74,8 @@ void ImageControl::paintEvent(QPaintEvent* e) {
     ClickableLabel::paintEvent(e);
     if (!overlay_ || !window())
         return;
-    const QWidget* focused = window()->focusWidget();
-    if (focused && focused != this && focused->hasFocus() &&
+    const auto* focused = qobject_cast<const ClickableLabel*>(window()->focusWidget());
+    if (focused && focused != this && focused->ShowsFocusMark() &&
         focused->parentWidget() == parentWidget() && focused->geometry() == geometry())
         DrawFocusMark(*this, rect());
 }

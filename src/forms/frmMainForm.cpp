@@ -97,6 +97,8 @@ frmMainForm::frmMainForm(AppState& appState, MessageBoxService& messageBoxes,
     // The window opens with the focus on itself: no control is marked, and a stray Return
     // presses nothing; the first Tab reaches the first control.
     setFocus(Qt::OtherFocusReason);
+    for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        control->installEventFilter(this);
 }
 
 frmMainForm::~frmMainForm() {
@@ -147,6 +149,8 @@ void frmMainForm::CreateControls() {
         imgOka[static_cast<size_t>(i)] = new ImageControl(
             this, pictures_, name.c_str(), kOkaDesign[i][0], kOkaDesign[i][1], 16, 13);
         imgOka[static_cast<size_t>(i)]->hide();
+        // One section is open at a time: assistive technology reads its button as checked.
+        imgOka[static_cast<size_t>(i)]->checkable = true;
     }
     imgButton = new ImageControl(this, pictures_, "imgButton", 608, 8, 17, 17);
     imgButton->setCursor(HandPointer());
@@ -261,6 +265,21 @@ void frmMainForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool frmMainForm::eventFilter(QObject* watched, QEvent* e) {
+    // A control hidden while it has the focus (by a change of view) hands it to the window
+    // itself, not to the next control of the Tab order: as when the window opened, no control
+    // is marked and the next Tab reaches the first control. Only a control hidden on its own:
+    // when the whole window hides (minimised), its focus stays where it was.
+    if (e->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto* control = static_cast<QWidget*>(watched);
+        QWidget* focused = focusWidget();
+        if (control->isHidden() && focused && focused != this &&
+            (focused == control || control->isAncestorOf(focused)))
+            setFocus(Qt::OtherFocusReason);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void frmMainForm::mouseMoveEvent(QMouseEvent* e) {

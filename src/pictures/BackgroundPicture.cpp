@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,14 @@ namespace {
 // Strips of 32-bit rows are at most this large, so that drawing never needs the memory of a
 // whole 32-bit picture again.
 constexpr int kStripBytes = 64 * 1024;
+
+// Whether whole pixels of the picture land on whole device pixels: a translation by whole
+// pixels, or a scaling by a whole factor as well.
+bool OnDevicePixels(const QTransform& t) {
+    const auto whole = [](qreal v) { return v == std::round(v); };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && whole(t.dx()) &&
+           whole(t.dy());
+}
 
 } // namespace
 
@@ -97,6 +106,11 @@ void BackgroundPicture::Draw(QPainter& p, const QRegion& exposed) const {
 
 void BackgroundPicture::DrawIndexed(QPainter& p, const QRegion& exposed) const {
     // Each rectangle is drawn exactly, so it needs no clip of its own; one strip serves them all.
+    // At a scale that puts the edges of strips and rectangles between device pixels (1.25: row
+    // 350 begins at 437.5), the toolkit leaves the device row or column on such an edge to
+    // neither side: there every strip reaches one row and one column further, which the next
+    // strip or the painter's clip (the exposed region) covers.
+    const int over = OnDevicePixels(p.deviceTransform()) ? 0 : 1;
     int widest = 0;
     int tallest = 0;
     for (const QRect& r : exposed) {
@@ -106,25 +120,27 @@ void BackgroundPicture::DrawIndexed(QPainter& p, const QRegion& exposed) const {
     }
     if (widest <= 0 || tallest <= 0)
         return;
-    const int rows = std::clamp(kStripBytes / (widest * 4), 1, tallest);
-    QImage strip(widest, rows, QImage::Format_RGB32);
+    const int rows = std::clamp(kStripBytes / ((widest + over) * 4), 1, tallest);
+    QImage strip(widest + over, rows + over, QImage::Format_RGB32);
     if (strip.isNull())
         return;
     for (const QRect& r : exposed) {
         const QRect area = r & indexed_.rect();
         if (area.isEmpty())
             continue;
+        const int width = std::min(area.width() + over, indexed_.width() - area.left());
         for (int top = area.top(); top <= area.bottom(); top += rows) {
-            const int n = std::min(rows, area.bottom() + 1 - top);
+            const int n =
+                std::min(std::min(rows, area.bottom() + 1 - top) + over, indexed_.height() - top);
             uchar* bits = strip.bits();
             const qsizetype stride = strip.bytesPerLine();
             for (int i = 0; i < n; ++i) {
                 const uchar* in = indexed_.constScanLine(top + i) + area.left();
                 auto* out = reinterpret_cast<QRgb*>(bits + i * stride);
-                for (int x = 0; x < area.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     out[x] = colours_[in[x]];
             }
-            p.drawImage(QPoint(area.left(), top), strip, QRect(0, 0, area.width(), n));
+            p.drawImage(QPoint(area.left(), top), strip, QRect(0, 0, width, n));
         }
     }
 }

@@ -17,13 +17,11 @@
 
 void AttachMainFormEvents(frmMainForm& f) {
     // Pointing at a picture button moves the overlay onto it; a press from the keyboard or by
-    // assistive technology does what pointing at the button and clicking the overlay does.
+    // assistive technology does what a click on the overlay over that button does, and leaves
+    // the overlay where the pointer put it.
     const auto attach = [&f](ImageControl* button, int16_t code) {
         button->onMouseMove = [&f, code, button] { ShowHoverOverlay(f, code, button); };
-        button->onPress = [&f, code, button] {
-            ShowHoverOverlay(f, code, button);
-            f.imgButton->Press(); // the overlay's click
-        };
+        button->onPress = [&f, code] { PressButton(f, code); };
     };
     for (size_t i = 0; i < f.imgOka.size(); ++i)
         attach(f.imgOka[i], static_cast<int16_t>(i));

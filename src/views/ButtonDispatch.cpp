@@ -8,6 +8,7 @@
 #include "config/FixedButtons.h"
 #include "controls/Geometry.h"
 #include "forms/frmMainForm.h"
+#include "views/HoverOverlay.h"
 #include "views/Views.h"
 
 void DispatchButtonClick(frmMainForm& f) {
@@ -57,4 +58,45 @@ void DispatchButtonClick(frmMainForm& f) {
     default:
         break;
     }
+}
+
+namespace {
+
+// The picture button of a hover code.
+ImageControl* ButtonOf(frmMainForm& f, int16_t code) {
+    if (code >= 0 && static_cast<size_t>(code) < f.imgOka.size())
+        return f.imgOka[static_cast<size_t>(code)];
+    switch (code) {
+    case 9:
+        return f.imgExitApp;
+    case 10:
+        return f.imgHelp;
+    case 11:
+        return f.imgOpenInstall;
+    case 12:
+        return f.imgSave;
+    case 13:
+        return f.imgHome;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void PressButton(frmMainForm& f, int16_t code) {
+    AppState& s = f.state;
+    const int16_t pointed = s.HoverCode;
+    s.HoverCode = code;
+    f.imgButton->Press(); // the overlay's click
+    // Unless the pointer reached another button meanwhile (a modal window's own loop).
+    if (s.HoverCode != code)
+        return;
+    s.HoverCode = pointed;
+    // The view the press opened may have hidden the button beneath the overlay (Save and Open
+    // at home): no button is under the pointer then.
+    const ImageControl* beneath = ButtonOf(f, pointed);
+    if (beneath && Shown(f.imgButton) && !Shown(beneath) &&
+        f.imgButton->geometry() == beneath->geometry())
+        HideHoverOverlay(f);
 }

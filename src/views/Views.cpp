@@ -27,6 +27,14 @@ void LeaveHome(frmMainForm& f) {
     f.state.AtHome = false;
 }
 
+// The open section's button is checked for assistive technology, every other one not; none in
+// the home view.
+void MarkOpenSection(frmMainForm& f) {
+    const AppState& s = f.state;
+    for (size_t n = 0; n < f.imgOka.size(); ++n)
+        f.imgOka[n]->SetChecked(!s.AtHome && s.CurrentSection == "Oka_" + std::to_string(n + 1));
+}
+
 } // namespace
 
 std::string EmptySectionText(const std::string& heading) {
@@ -45,6 +53,7 @@ void ShowSection(frmMainForm& f, const std::string& id) {
     }
     f.lblSubHeading->SetCaption(s.CurrentHeading);
     s.CurrentSection = id;
+    MarkOpenSection(f);
     f.chkSelectAll->SetValue(false);
 
     // The section folder is read once: its sub-folders become chapters, or else its files are
@@ -86,6 +95,7 @@ void ShowCustomSection(frmMainForm& f, const std::string& id) {
         LeaveHome(f);
     f.lblSubHeading->SetCaption(s.CurrentHeading);
     s.CurrentSection = id;
+    MarkOpenSection(f);
     f.flbFileList->hide();
     f.cmbChapterSelect->hide();
     f.cmbSecondDropDown->hide();
@@ -123,4 +133,5 @@ void ShowHome(frmMainForm& f) {
             : std::string();
     LoadDiscPicture(s, f.imgHome, picture);
     s.AtHome = true;
+    MarkOpenSection(f);
 }

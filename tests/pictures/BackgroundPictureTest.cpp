@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,35 +60,42 @@ TEST(BackgroundPictureTest, OpaquePicturesOfUpTo256DifferentPixelsAreHeldAsIndic
 }
 
 // Drawn as indices or as it was read, the exposed part of the picture is drawn exactly as the
-// toolkit draws the picture itself there, and nothing outside the exposed region is touched.
+// toolkit draws the picture itself there, and nothing outside the exposed region is touched:
+// also at a scale that puts the edges of the picture's rows between device pixels (at 1.25 a
+// strip of rows that ended at row 350, device row 437.5, left a line of the colour beneath).
 TEST(BackgroundPictureTest, TheExposedRegionIsDrawnAsThePictureItself) {
     const QRegion regions[] = {
-        QRegion(0, 0, 640, 480), QRegion(10, 20, 1, 1),
+        QRegion(0, 0, 640, 480),
+        QRegion(10, 20, 1, 1),
         QRegion(100, 50, 300, 200) + QRegion(5, 400, 630, 70) + QRegion(600, 0, 40, 10),
         QRegion(500, 400, 300, 300), // reaches beyond the picture
+        QRegion(0, 0, 640, 350) + QRegion(0, 350, 215, 130) + QRegion(441, 350, 199, 130),
     };
-    for (int colours : {200, 300}) {
-        const QImage image = Picture(colours);
-        BackgroundPicture picture;
-        picture.Set(image);
-        EXPECT_EQ(picture.IsIndexed(), colours <= 256);
-        for (const QRegion& region : regions) {
-            QImage expected(700, 520, QImage::Format_RGB32);
-            expected.fill(Qt::magenta);
-            QImage drawn = expected;
-            {
-                QPainter p(&expected);
-                p.setClipRegion(region);
-                p.drawImage(0, 0, image);
+    for (qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+        for (int colours : {200, 300}) {
+            const QImage image = Picture(colours);
+            BackgroundPicture picture;
+            picture.Set(image);
+            EXPECT_EQ(picture.IsIndexed(), colours <= 256);
+            for (const QRegion& region : regions) {
+                QImage expected(qCeil(700 * scale), qCeil(520 * scale), QImage::Format_RGB32);
+                expected.setDevicePixelRatio(scale);
+                expected.fill(Qt::magenta);
+                QImage drawn = expected;
+                {
+                    QPainter p(&expected);
+                    p.setClipRegion(region);
+                    p.drawImage(0, 0, image);
+                }
+                {
+                    QPainter p(&drawn);
+                    p.setClipRegion(region);
+                    picture.Draw(p, region);
+                }
+                ASSERT_EQ(drawn, expected)
+                    << scale << " " << colours << " " << region.boundingRect().x();
             }
-            {
-                QPainter p(&drawn);
-                p.setClipRegion(region);
-                picture.Draw(p, region);
-            }
-            ASSERT_EQ(drawn, expected) << colours << " " << region.boundingRect().x();
         }
-    }
 }
 
 // A picture that comes as colour indices is held as it is and drawn as its 32-bit pixels,

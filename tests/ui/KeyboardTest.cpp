@@ -1,8 +1,10 @@
 #include "controls/Geometry.h"
 #include "support/TestDisc.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +55,20 @@ protected:
             seen.push_back(w);
         }
         return seen;
+    }
+
+    // The pointer moves onto a picture button and clicks there, as a mouse user does.
+    void PointAndClick(ImageControl* button) {
+        UserMove(button, QPoint(3, 3));
+        UserClick(button, QPoint(3, 3));
+    }
+    // The picture buttons and links that show a focus mark.
+    std::vector<QObject*> Marked() {
+        std::vector<QObject*> out;
+        for (ClickableLabel* c : f->findChildren<ClickableLabel*>())
+            if (c->ShowsFocusMark())
+                out.push_back(c);
+        return out;
     }
 
     TestDisc disc;
@@ -122,12 +138,15 @@ TEST_F(KeyboardTest, ReturnAndSpacePressTheFocusedButtonThroughTheOverlaysDispat
         const bool picture = p.code >= 0;
         dispatched.clear();
         links.clear();
+        const QRect overlay = f->imgButton->geometry();
+        const int16_t pointed = fx.state.HoverCode;
         Key(p.key);
         if (picture) {
             EXPECT_EQ(dispatched, std::vector<int16_t>{p.code});
             EXPECT_TRUE(links.empty());
-            // As after a click, the overlay covers the pressed button.
-            EXPECT_EQ(f->imgButton->geometry().topLeft(), p.control->geometry().topLeft());
+            // The key leaves the overlay, and what a click on it does, as the pointer left them.
+            EXPECT_EQ(f->imgButton->geometry(), overlay);
+            EXPECT_EQ(fx.state.HoverCode, pointed);
         } else {
             EXPECT_TRUE(dispatched.empty());
             EXPECT_EQ(links, std::vector<ClickableLabel*>{p.control});
@@ -213,6 +232,144 @@ TEST_F(KeyboardTest, ReturnInTheFileListOpensTheSelectionAndInTheCustomListTheEn
     Key(Qt::Key_Return);
     EXPECT_EQ(entryOpens, 1);
     EXPECT_EQ(fileOpens, 1);
+}
+
+// A change of view that hides the focused list, drop-down list or check box leaves the focus
+// on the window itself, as when it opened: no control shows a focus mark, in that view or the
+// next, until the keyboard moves the focus.
+TEST_F(KeyboardTest, AHiddenFocusedControlHandsTheFocusToTheWindow) {
+    disc.File("A/Ch1/x.txt");
+    disc.File("A/Ch2/y.txt");
+    disc.File("F/a.txt");
+    disc.File("F/b.txt");
+    disc.Folder("E");
+    Start(IniWithSections({{0, "A"}, {1, "F"}, {2, "E"}, {8, "Web"}},
+                          "show_custom_items=1\n[ITEM_1]\nname=One\nfile=one.pdf\n"));
+    const QImage logo = f->grab(f->imgQVLogo->geometry()).toImage();
+    const QPoint firstRow(5, 5);
+    struct Case {
+        const char* name;
+        ImageControl* open;          // the view clicked first
+        std::function<void()> focus; // then the control that takes the focus
+        QWidget* focused;            //   (that one)
+        ImageControl* then;          // the view that hides it
+    };
+    const Case cases[] = {
+        {"file list, then Home", f->imgOka[1],
+         [&] { UserClick(f->flbFileList->viewport(), firstRow); }, f->flbFileList, f->imgHome},
+        {"file list, then the custom entries", f->imgOka[1],
+         [&] { UserClick(f->flbFileList->viewport(), firstRow); }, f->flbFileList, f->imgOka[8]},
+        {"check box, then the custom entries", f->imgOka[1],
+         [&] { UserClick(f->chkSelectAll, QPoint(3, 3)); }, f->chkSelectAll, f->imgOka[8]},
+        {"custom list, then Home", f->imgOka[8],
+         [&] { UserClick(f->lstCustomEntries->viewport(), firstRow); }, f->lstCustomEntries,
+         f->imgHome},
+        // Reached by the keyboard; the section without anything says "Sorry, there are no …".
+        {"chapter list, then an empty section", f->imgOka[0], [&] { TabTo(f->cmbChapterSelect); },
+         f->cmbChapterSelect, f->imgOka[2]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointAndClick(c.open);
+        c.focus();
+        ASSERT_EQ(QApplication::focusWidget(), c.focused);
+        PointAndClick(c.then);
+        EXPECT_EQ(QApplication::focusWidget(), f);
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_EQ(f->grab(f->imgQVLogo->geometry()).toImage(), logo);
+    }
+    EXPECT_EQ(fx.messages.shown.size(), 1u);
+
+    // The keyboard is on top: Tab and Shift+Tab from the window mark the control they reach.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Marked(), std::vector<QObject*>{QApplication::focusWidget()});
+    EXPECT_NE(f->grab(f->imgQVLogo->geometry()).toImage(), logo);
+}
+
+// The mark shows only where the keyboard moved the focus; a control that gets the focus
+// otherwise (the window's turn to be active finding nothing focused) shows none.
+TEST_F(KeyboardTest, OnlyTheKeyboardsFocusIsMarked) {
+    Start(IniWithSections({}));
+    const QImage logo = f->grab(f->imgQVLogo->geometry()).toImage();
+    struct Case {
+        Qt::FocusReason reason;
+        bool marked;
+    };
+    const Case cases[] = {{Qt::TabFocusReason, true},
+                          {Qt::OtherFocusReason, false},
+                          {Qt::BacktabFocusReason, true},
+                          {Qt::MouseFocusReason, false},
+                          {Qt::ActiveWindowFocusReason, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        f->setFocus(Qt::OtherFocusReason);
+        f->imgQVLogo->setFocus(c.reason);
+        ASSERT_TRUE(f->imgQVLogo->hasFocus());
+        EXPECT_EQ(f->imgQVLogo->ShowsFocusMark(), c.marked);
+        EXPECT_EQ(f->grab(f->imgQVLogo->geometry()).toImage() != logo, c.marked);
+    }
+}
+
+// With the pointer resting on a section button, a key that presses another button (F1, Return
+// or Space on the focused one) leaves the next click, without a move, to the button under the
+// pointer; the focus mark shows on the overlay where it covers the focused button.
+TEST_F(KeyboardTest, AKeyPressLeavesTheNextClickToTheButtonUnderThePointer) {
+    disc.File("A/x.txt");
+    disc.File("B/y.txt");
+    Start(IniWithSections({{0, "A"}, {3, "B"}}));
+    ImageControl* resting = f->imgOka[3];
+    UserMove(resting, QPoint(3, 3));
+    ASSERT_EQ(f->imgButton->geometry(), resting->geometry());
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        int16_t code;
+    };
+    const Case cases[] = {
+        {"F1", [&] { Key(Qt::Key_F1); }, 10},
+        {"Return on section 0",
+         [&] {
+             TabTo(f->imgOka[0]);
+             Key(Qt::Key_Return);
+         },
+         0},
+        {"Space on Home",
+         [&] {
+             TabTo(f->imgHome);
+             Key(Qt::Key_Space);
+         },
+         13},
+        {"Return on Save",
+         [&] {
+             TabTo(f->imgSave);
+             Key(Qt::Key_Return);
+         },
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatched.clear();
+        c.press();
+        UserClick(resting, QPoint(3, 3));
+        EXPECT_EQ(dispatched, (std::vector<int16_t>{c.code, 3}));
+        EXPECT_EQ(fx.state.CurrentSection, "Oka_4");
+        EXPECT_FALSE(fx.state.AtHome);
+    }
+    // A key that hides the button under the pointer (Home hides Save) leaves no button there.
+    UserMove(f->imgSave, QPoint(3, 3));
+    TabTo(f->imgHome);
+    dispatched.clear();
+    Key(Qt::Key_Return);
+    UserClick(f->imgSave, QPoint(3, 3));
+    EXPECT_EQ(dispatched, std::vector<int16_t>{13});
+    EXPECT_TRUE(fx.state.AtHome);
+    EXPECT_EQ(fx.modals.shownCount, 1); // the one Save of the table
+
+    // The button under the pointer, focused from the keyboard: the overlay over it shows the mark.
+    UserMove(resting, QPoint(3, 3));
+    const QImage unmarked = f->grab(resting->geometry()).toImage();
+    TabTo(resting);
+    EXPECT_NE(f->grab(resting->geometry()).toImage(), unmarked);
 }
 
 } // namespace
