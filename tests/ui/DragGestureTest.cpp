@@ -131,6 +131,7 @@ TEST_F(DragGestureTest, ASidewaysMoveFromASelectedFileDragsTheSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        list->onClick = nullptr;
         for (int i = 0; i < list->Count(); ++i)
             list->SetSelected(i, std::find(c.before.begin(), c.before.end(), i) != c.before.end());
         int drags = 0, clicks = 0;
@@ -153,6 +154,8 @@ TEST_F(DragGestureTest, ASidewaysMoveFromASelectedFileDragsTheSelection) {
         if (c.clicks >= 0) {
             EXPECT_EQ(clicks, c.clicks);
         }
+        list->onClick = nullptr;
+        list->onDragStart = nullptr;
     }
 }
 
@@ -176,9 +179,11 @@ TEST_F(DragGestureTest, TheCustomEntriesDragTheEntryPressedOn) {
     Gesture(entries, Center(entries, 0), {}, {});
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(clicks, 2);
+    entries->onClick = nullptr;
+    entries->onDragStart = nullptr;
 }
 
-// The desktop's Copy shortcut runs the lists' copy, and no longer copies a row's text.
+// The desktop's Copy shortcut runs the lists' copy.
 TEST_F(DragGestureTest, TheCopyShortcutRunsTheListsCopy) {
     fx.Click(f->imgOka[0]);
     int copies = 0;
