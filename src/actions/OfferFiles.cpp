@@ -1,6 +1,7 @@
 #include "actions/OfferFiles.h"
 
 #include "actions/CapitalLetters.h"
+#include "actions/CopiedFilesData.h"
 #include "actions/DiscOpen.h"
 #include "browse/DiscFiles.h"
 #include "copy/qt/ProgressTask.h"
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -38,11 +38,6 @@ struct Gathered {
     bool cancelled = false;
 };
 
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 QString Display(const std::string& text) {
     return QString::fromStdString(DisplayText(text));
 }
@@ -50,16 +45,18 @@ QString Display(const std::string& text) {
 // Why Save would not copy a file of a folder disc, or nothing when it would: the copy opens it
 // through the disc's file opener, which refuses a way off the disc, and copies regular files only.
 std::optional<std::string> FolderRefusal(DiscFileOpener& opener, const std::string& path) {
-    struct stat st {};
-    const int err = opener.Stat(path, st);
-    if (err == ENOENT)
+    switch (const int err = opener.Copyable(path)) {
+    case 0:
+        return std::nullopt;
+    case ENOENT:
         return ShellErrorText(kShellFileNotFound);
-    if (err != 0)
-        return std::string(std::strerror(err)) + ".";
-    if (!S_ISREG(st.st_mode))
+    case EISDIR:
+    case EINVAL:
         return std::string("It is not an ordinary file (it is a folder, a pipe or a device), so "
                            "it cannot be copied.");
-    return std::nullopt;
+    default:
+        return std::string(std::strerror(err)) + ".";
+    }
 }
 
 // The files as they may leave the disc: from a folder, each that Save would copy, under its
@@ -198,41 +195,6 @@ void Copy(frmMainForm& f, std::vector<Candidate> files, const OfferHooks& hooks)
 }
 
 } // namespace
-
-std::string FileUri(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (Unreserved(c) || c == '/') {
-            uri += ch;
-            continue;
-        }
-        uri += '%';
-        uri += kHex[c >> 4];
-        uri += kHex[c & 15];
-    }
-    return uri;
-}
-
-std::unique_ptr<QMimeData> CopiedFilesData(const std::vector<std::string>& paths, bool plainText) {
-    QByteArray uris, gnome = "copy", plain;
-    for (const std::string& p : paths) {
-        const QByteArray uri = QByteArray::fromStdString(FileUri(p));
-        uris += uri + "\r\n";
-        gnome += "\n" + uri;
-        if (!plain.isEmpty())
-            plain += '\n';
-        plain += QByteArray::fromStdString(p);
-    }
-    auto data = std::make_unique<QMimeData>();
-    data->setData(QStringLiteral("text/uri-list"), uris);
-    data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-    data->setData(QStringLiteral("application/x-kde-cutselection"), QByteArrayLiteral("0"));
-    if (plainText)
-        data->setData(QStringLiteral("text/plain"), plain);
-    return data;
-}
 
 void DragSelectedFiles(frmMainForm& f, const OfferHooks& hooks) {
     Drag(f, f.flbFileList, SelectedFiles(f), hooks);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QMimeData>
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class frmMainForm;
@@ -15,17 +12,6 @@ class frmMainForm;
 // named in a "Warning" box afterwards), under the path that was checked. From a disc image each
 // file is first taken out into the image cache, read-only, as for Open, and offered from there;
 // a cancel of that offers nothing. The offer is always a copy: the disc is never changed.
-
-// The URI of an absolute path: "file://" and the path's bytes, each byte other than an
-// unreserved character (letters, digits, "-", ".", "_", "~") and "/" percent-encoded in capitals,
-// so that names that are not UTF-8 keep their exact bytes.
-std::string FileUri(std::string_view path);
-
-// The data that offers the files at `paths`: text/uri-list (each URI followed by CR LF),
-// x-special/gnome-copied-files ("copy", then the URIs, one a line), and
-// application/x-kde-cutselection "0" (a copy, not a cut); with plainText, text/plain with the
-// paths one a line as well.
-std::unique_ptr<QMimeData> CopiedFilesData(const std::vector<std::string>& paths, bool plainText);
 
 // For tests: the progress window's delay, and a step run on the worker thread before each file
 // of a disc image is taken out.

@@ -1,7 +1,7 @@
 // A real drag of files out of the file list onto a window that takes drops, in a process of its
 // own on the toolkit's minimal platform (helpers/drag_out.cpp): what the drop receives, that it
 // can only copy, and that the disc stays as it was.
-#include "actions/OfferFiles.h"
+#include "actions/CopiedFilesData.h"
 #include "support/ImageFixture.h"
 #include "support/TestDisc.h"
 

@@ -1,6 +1,7 @@
 // Files offered to other programs on the clipboard (Ctrl+C in the lists): the forms a file
 // manager pastes from, only what Save would copy, and from a disc image out of the cache.
 #include "actions/OfferFiles.h"
+#include "actions/CopiedFilesData.h"
 #include "copy/qt/CopyProgressWindow.h"
 #include "disc/DiscAccess.h"
 #include "disc/DiscLocation.h"
