@@ -24,6 +24,12 @@ public:
     // the release is then no click.
     bool End();
     bool Pressed() const { return state_ != State::None; }
+    // A move without the button: the press ended unseen (a drag keeps its state until the
+    // release or the next press, so that the release that ends it is still no click).
+    void ButtonUp() {
+        if (state_ != State::Dragged)
+            state_ = State::None;
+    }
 
 private:
     enum class State { None, Pressed, Selecting, Dragged };

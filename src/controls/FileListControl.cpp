@@ -253,7 +253,7 @@ void FileListControl::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     if (!(e->buttons() & Qt::LeftButton))
-        gesture_.End();
+        gesture_.ButtonUp();
     if (gesture_.Pressed()) {
         const bool canDrag = pressedRow_ >= 0 && pressedRow_ < Count() && IsSelected(pressedRow_);
         switch (gesture_.Moved(e->position().toPoint(), viewport()->rect(), canDrag)) {
@@ -264,6 +264,7 @@ void FileListControl::mouseMoveEvent(QMouseEvent* e) {
             e->accept();
             stopAutoScroll();
             setState(NoState);
+            press_ = Press::None; // a drag is no click
             if (onDragStart)
                 onDragStart();
             return;

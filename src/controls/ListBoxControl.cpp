@@ -102,7 +102,7 @@ void ListBoxControl::mousePressEvent(QMouseEvent* e) {
 
 void ListBoxControl::mouseMoveEvent(QMouseEvent* e) {
     if (!(e->buttons() & Qt::LeftButton))
-        gesture_.End();
+        gesture_.ButtonUp();
     if (gesture_.Pressed()) {
         const bool canDrag = pressedRow_ >= 0 && pressedRow_ == SelectedIndex();
         switch (gesture_.Moved(e->position().toPoint(), viewport()->rect(), canDrag)) {
