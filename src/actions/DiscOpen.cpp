@@ -15,19 +15,18 @@ namespace {
 
 constexpr int kShowNormal = 1;
 
-// Whether the absolute path `path`, every link on its way followed, lies on the folder disc.
+QString Display(const std::string& text) {
+    return QString::fromStdString(DisplayText(text));
+}
+
+} // namespace
+
 bool LiesOnFolderDisc(const DiscAccess& disc, const std::string& path) {
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
     return !ec && IsOnDisc(FindDiscBounds(disc.AppFolder()), real.native()) &&
            disc.StaysOnDisc(path);
 }
-
-QString Display(const std::string& text) {
-    return QString::fromStdString(DisplayText(text));
-}
-
-} // namespace
 
 DiscOpenPlan PlanOpenOnDisc(const DiscAccess& disc, const std::string& file,
                             const std::string& folder) {

@@ -42,3 +42,7 @@ struct DiscOpenPlan {
 };
 DiscOpenPlan PlanOpenOnDisc(const DiscAccess& disc, const std::string& file,
                             const std::string& folder);
+
+// Whether the absolute path `path` of a folder disc, every link on its way followed, lies on the
+// disc: what is opened by an absolute path must.
+bool LiesOnFolderDisc(const DiscAccess& disc, const std::string& path);

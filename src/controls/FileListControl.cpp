@@ -241,12 +241,36 @@ void FileListControl::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
         press_ = Press::OnFile;
     QAbstractItemView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton) {
+        pressedRow_ = indexAt(e->position().toPoint()).row();
+        gesture_.Press(e->position().toPoint());
+    }
 }
 
 void FileListControl::mouseMoveEvent(QMouseEvent* e) {
     if (press_ == Press::Ignored) {
         e->accept();
         return;
+    }
+    if (!(e->buttons() & Qt::LeftButton))
+        gesture_.ButtonUp();
+    if (gesture_.Pressed()) {
+        const bool canDrag = pressedRow_ >= 0 && pressedRow_ < Count() && IsSelected(pressedRow_);
+        switch (gesture_.Moved(e->position().toPoint(), viewport()->rect(), canDrag)) {
+        case DragGesture::Step::Held:
+            e->accept();
+            return;
+        case DragGesture::Step::Drag:
+            e->accept();
+            stopAutoScroll();
+            setState(NoState);
+            press_ = Press::None; // a drag is no click
+            if (onDragStart)
+                onDragStart();
+            return;
+        case DragGesture::Step::Select:
+            break;
+        }
     }
     QAbstractItemView::mouseMoveEvent(e);
 }
@@ -257,6 +281,12 @@ void FileListControl::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (press_ == Press::Ignored) {
+        press_ = Press::None;
+        e->accept();
+        return;
+    }
+    // The release that ends a drag is no click, and the selection stays as it was dragged.
+    if (gesture_.End()) {
         press_ = Press::None;
         e->accept();
         return;
@@ -277,8 +307,10 @@ void FileListControl::mouseDoubleClickEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         press_ = Press::None;
+        gesture_.End();
+    }
     QAbstractItemView::mouseDoubleClickEvent(e);
 }
 
@@ -307,6 +339,13 @@ void FileListControl::keyPressEvent(QKeyEvent* e) {
         e->accept();
         if (selectedCount_ > 0 && onDoubleClick && !e->isAutoRepeat())
             onDoubleClick();
+        return;
+    }
+    // The desktop's Copy shortcut copies the selected files, not the text of the current row.
+    if (e->matches(QKeySequence::Copy)) {
+        e->accept();
+        if (onCopy && !e->isAutoRepeat())
+            onCopy();
         return;
     }
     QAbstractItemView::keyPressEvent(e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DragGesture.h"
 #include "disc/DirectoryListing.h"
 
 #include <QAbstractItemView>
@@ -26,6 +27,9 @@ class FileListModel;
 // click on the empty area below the last file changes nothing. The control keeps running
 // totals of the selection so that a handler can ask about it in constant time. Return, with
 // at least one file selected, runs onDoubleClick: it opens the selection as a double click does.
+// A press on a file and a move with the button held sideways past the drag distance (or out of
+// the list) runs onDragStart, with the pressed file selected (see DragGesture); the release that
+// ends it is no click. The desktop's Copy shortcut (Ctrl+C) runs onCopy.
 //
 // The view keeps no data per row: every row is one line of the list's font high, so a row's
 // place follows from its number, and only the rows in sight are painted. Opening a folder of
@@ -68,6 +72,8 @@ public:
 
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
+    std::function<void()> onDragStart;
+    std::function<void()> onCopy;
 
     // The view: rows of one height, one column, the vertical scroll bar counting rows.
     QRect visualRect(const QModelIndex& index) const override;
@@ -140,4 +146,6 @@ private:
     // button is released).
     enum class Press { None, OnFile, OnFileHandled, Ignored };
     Press press_ = Press::None;
+    DragGesture gesture_;
+    int pressedRow_ = -1;
 };

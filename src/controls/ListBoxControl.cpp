@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 ListBoxControl::ListBoxControl(QWidget* parent, const char* name, int left, int top, int width,
                                int height, const std::optional<QFont>& font)
@@ -81,7 +82,53 @@ void ListBoxControl::keyPressEvent(QKeyEvent* e) {
             onDoubleClick();
         return;
     }
+    // The desktop's Copy shortcut copies the entry's file, not the text of its row.
+    if (e->matches(QKeySequence::Copy)) {
+        e->accept();
+        if (onCopy && !e->isAutoRepeat())
+            onCopy();
+        return;
+    }
     QListWidget::keyPressEvent(e);
+}
+
+void ListBoxControl::mousePressEvent(QMouseEvent* e) {
+    QListWidget::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton) {
+        pressedRow_ = indexAt(e->position().toPoint()).row();
+        gesture_.Press(e->position().toPoint());
+    }
+}
+
+void ListBoxControl::mouseMoveEvent(QMouseEvent* e) {
+    if (!(e->buttons() & Qt::LeftButton))
+        gesture_.ButtonUp();
+    if (gesture_.Pressed()) {
+        const bool canDrag = pressedRow_ >= 0 && pressedRow_ == SelectedIndex();
+        switch (gesture_.Moved(e->position().toPoint(), viewport()->rect(), canDrag)) {
+        case DragGesture::Step::Held:
+            e->accept();
+            return;
+        case DragGesture::Step::Drag:
+            e->accept();
+            stopAutoScroll();
+            setState(NoState);
+            if (onDragStart)
+                onDragStart();
+            return;
+        case DragGesture::Step::Select:
+            break;
+        }
+    }
+    QListWidget::mouseMoveEvent(e);
+}
+
+void ListBoxControl::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && gesture_.End()) {
+        e->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(e);
 }
 
 void ListBoxControl::SetPlace(int left, int top, int width, int height) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/DragGesture.h"
+
 #include <QFont>
 #include <QListWidget>
 #include <functional>
@@ -10,6 +12,9 @@
 // SetSelectedIndex, runs onClick once before the call returns; a double click on a row first
 // delivers the click, then onDoubleClick. Once a row is selected, one row always stays
 // selected: nothing the user does deselects it. Return on the selected row runs onDoubleClick.
+// A press on a row and a move with the button held sideways past the drag distance (or out of the
+// list) runs onDragStart with that row selected (see DragGesture); the desktop's Copy shortcut
+// (Ctrl+C) runs onCopy.
 class ListBoxControl : public QListWidget {
     Q_OBJECT
 public:
@@ -30,14 +35,21 @@ public:
 
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
+    std::function<void()> onDragStart;
+    std::function<void()> onCopy;
 
 protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
 private:
     int designedHeight_;
     bool fromCode_ = false;
+    DragGesture gesture_;
+    int pressedRow_ = -1;
 };

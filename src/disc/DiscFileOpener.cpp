@@ -93,3 +93,12 @@ int DiscFileOpener::Stat(const std::string& path, struct stat& st) {
         return ENOENT;
     return fstatat(dir_.get(), name, &st, 0) == 0 ? 0 : errno;
 }
+
+int DiscFileOpener::Copyable(const std::string& path) {
+    struct stat st {};
+    if (const int err = Stat(path, st))
+        return err;
+    if (S_ISREG(st.st_mode))
+        return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}

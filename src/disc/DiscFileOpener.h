@@ -21,6 +21,10 @@ public:
     // The facts of the file Open would open, found without opening it: 0 with st filled, or an
     // errno value (ENOENT when the way to it leads off the disc).
     int Stat(const std::string& path, struct stat& st);
+    // Whether the copy takes the file at path, found as Stat finds it: 0 for a regular file;
+    // ENOENT when the way to it leads off the disc, EISDIR for a folder and EINVAL for a pipe, a
+    // device or a socket, as the copy fails them; else Stat's errno value.
+    int Copyable(const std::string& path);
 
 private:
     int OpenFolder(const std::string& folder);

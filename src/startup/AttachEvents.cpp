@@ -2,6 +2,7 @@
 
 #include "actions/DestinationDialogs.h"
 #include "actions/HelpAndLinks.h"
+#include "actions/OfferFiles.h"
 #include "actions/OpenFiles.h"
 #include "browse/ChapterLists.h"
 #include "browse/FileSelection.h"
@@ -46,9 +47,13 @@ void AttachMainFormEvents(frmMainForm& f) {
     f.cmbSecondDropDown->onClick = [&f] { LoadSubChapter(f); };
     f.flbFileList->onClick = [&f] { UpdateOpenInstallForFiles(f); };
     f.flbFileList->onDoubleClick = [&f] { OpenSelectedFiles(f); };
+    f.flbFileList->onDragStart = [&f] { DragSelectedFiles(f); };
+    f.flbFileList->onCopy = [&f] { CopySelectedFilesToClipboard(f); };
     f.chkSelectAll->onClick = [&f] { ApplySelectAll(f); };
     f.lstCustomEntries->onClick = [&f] { UpdateOpenInstallForEntry(f); };
     f.lstCustomEntries->onDoubleClick = [&f] { OpenCustomEntry(f); };
+    f.lstCustomEntries->onDragStart = [&f] { DragCustomEntry(f); };
+    f.lstCustomEntries->onCopy = [&f] { CopyCustomEntryToClipboard(f); };
 
     f.attachSaveLocEvents = AttachSaveLocEvents;
     f.attachDirListEvents = AttachDirListEvents;
