@@ -33,7 +33,8 @@ DiscOpenPlan PlanOpenOnDisc(const DiscAccess& disc, const std::string& file,
     if (file.empty())
         return {kShellFileNotFound, {}, {}};
 
-    // A file: URL and an absolute path name a path, which must lie on the disc like any other.
+    // A file: URL and an absolute path name a path, which must lie on the disc like any other
+    // (a web address is no path and is judged by ShellOpen).
     std::string path = file;
     if (IsFileUrl(file)) {
         const auto local = PathOfFileUrl(file);
@@ -53,7 +54,8 @@ DiscOpenPlan PlanOpenOnDisc(const DiscAccess& disc, const std::string& file,
     if (!disc.StaysOnDisc(onDisc))
         return {kShellFileNotFound, {}, {}};
     if (!disc.IsImage()) {
-        if (absolute && !LiesOnFolderDisc(disc, path))
+        // Whatever way it is named ("..", an absolute path, a link), it must end on the disc.
+        if (!LiesOnFolderDisc(disc, onDisc))
             return {kShellFileNotFound, {}, {}};
         DiscOpenPlan plan;
         plan.shell = PlanShellOpen(path, folder);

@@ -51,7 +51,9 @@ protected:
                                           in +
                                           "\n"
                                           "[ITEM_6]\nname=Path on disc\nfile=" +
-                                          in + "\n[ITEM_7]\nname=Away\nfile=Away\\tool\n"));
+                                          in + "\n[ITEM_7]\nname=Away\nfile=Away\\tool\n" +
+                                          "[ITEM_8]\nname=Up\nfile=..\\" +
+                                          outside.path().filename().native() + "\\tool\n"));
         disc.Folder("Web");
         fx.Start(disc);
         fx.Click(fx.form->imgOka[0]);
@@ -165,7 +167,7 @@ TEST_F(OpenDiscLinksTest, TheCheckJudgesEachCustomEntryAsTheWindowOpensIt) {
 
     fx.Click(fx.form->imgOka[8]);
     std::vector<int> failing;
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= 8; ++k) {
         const std::string where = "QV_Resources.ini [ITEM_" + std::to_string(k) + "] file";
         SCOPED_TRACE(where);
         fx.form->lstCustomEntries->SetSelectedIndex(k - 1);
@@ -180,7 +182,7 @@ TEST_F(OpenDiscLinksTest, TheCheckJudgesEachCustomEntryAsTheWindowOpensIt) {
         EXPECT_EQ(shown[0].title, "Warning");
         EXPECT_EQ(shown[0].text, found->second);
     }
-    EXPECT_EQ(failing, (std::vector<int>{1, 3, 4, 7}));
+    EXPECT_EQ(failing, (std::vector<int>{1, 3, 4, 7, 8}));
     Barrier();
     EXPECT_TRUE(Desktop().Launches("outside").empty());
 }
