@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-CopyAhead::CopyAhead(int dir, CopyTempSupport& support, size_t piece)
-    : dir_(dir), support_(support), piece_(piece) {}
+CopyAhead::CopyAhead(int dir, CopyTempSupport& support, size_t piece, const SourceReader* reader)
+    : dir_(dir), support_(support), piece_(piece), reader_(reader) {}
 
 CopyAhead::~CopyAhead() {
     if (!thread_.joinable())
@@ -70,7 +70,7 @@ void CopyAhead::Write(File& f) {
     if (err == 0)
         err = CopyFileData(
             f.source.get(), tmp->fd(), size, piece_, buffer_, [&f, size] { return f.bytes > size; },
-            [&f](uint64_t done) { f.bytes = done; });
+            [&f](uint64_t done) { f.bytes = done; }, reader_);
     if (err != 0) {
         f.err = err;
         return;

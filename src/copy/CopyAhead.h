@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy/CopyData.h"
 #include "copy/CopyTempFile.h"
 #include "system/FileDescriptor.h"
 
@@ -33,8 +34,10 @@ public:
     static constexpr unsigned kDepth = 32;
 
     // dir: the destination folder, open; support: the copy's (used only to name the files, on
-    // the copying thread); piece: the largest piece of data copied at once.
-    CopyAhead(int dir, CopyTempSupport& support, size_t piece);
+    // the copying thread); piece: the largest piece of data copied at once; reader: the copy's
+    // reader of sources, when it has one (see SourceReader).
+    CopyAhead(int dir, CopyTempSupport& support, size_t piece,
+              const SourceReader* reader = nullptr);
     // Stops the thread; files not taken back are dropped.
     ~CopyAhead();
     CopyAhead(const CopyAhead&) = delete;
@@ -58,6 +61,7 @@ private:
     int dir_;
     CopyTempSupport& support_;
     size_t piece_;
+    const SourceReader* reader_;
     File ring_[kDepth];
     // Files handed over and files written, counted from the start: a slot is the writing
     // thread's from its handing over until it is written, then the copying thread's again.

@@ -25,9 +25,10 @@ int WriteAll(int fd, const char* buf, size_t n) {
 
 int CopyFileData(int src, int dst, uint64_t expected, size_t piece, std::unique_ptr<char[]>& buffer,
                  const std::function<bool()>& cancelled,
-                 const std::function<void(uint64_t done)>& progress) {
+                 const std::function<void(uint64_t done)>& progress, const SourceReader* reader) {
     uint64_t done = 0;
-    bool kernel = true;
+    const bool hooked = reader && *reader;
+    bool kernel = !hooked;
     for (;;) {
         if (cancelled())
             return ECANCELED;
@@ -50,12 +51,17 @@ int CopyFileData(int src, int dst, uint64_t expected, size_t piece, std::unique_
         } else {
             if (!buffer)
                 buffer = std::make_unique<char[]>(piece);
-            n = read(src, buffer.get(), piece);
+            n = hooked ? (*reader)(src, buffer.get(), piece, done)
+                       : pread(src, buffer.get(), piece, static_cast<off_t>(done));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
+            // A read may take long on a slow or damaged disc: what it brings after a cancel is
+            // dropped.
+            if (cancelled())
+                return ECANCELED;
             if (n > 0) {
                 if (const int err = WriteAll(dst, buffer.get(), static_cast<size_t>(n)))
                     return err;

@@ -5,6 +5,7 @@
 #include "copy/CopyAhead.h"
 #include "copy/CopyData.h"
 #include "copy/CopyTempFile.h"
+#include "copy/ReadOrder.h"
 #include "launch/ProgramType.h"
 
 #include <algorithm>
@@ -13,9 +14,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <numeric>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -68,7 +72,7 @@ public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
           sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
-          openFile_(options.openFile), rng_(std::random_device{}()) {
+          openFile_(options.openFile), reader_(options.readSource), rng_(std::random_device{}()) {
         temp_.unnamed = options.unnamedTempFiles;
     }
     ~Copier() {
@@ -79,12 +83,17 @@ public:
     Copier& operator=(const Copier&) = delete;
 
     Outcome CopyOne(const fs::path& source);
-    // Copies every source in order; sizes are the sizes told before the first file. Small new
-    // files have their data written on a thread of their own (CopyAhead) while this thread opens
-    // the next sources and names the files written, in order; any file that needs a question,
-    // and any that fails there, is copied here once every file before it is done.
-    void CopyAll(const std::vector<fs::path>& sources, const std::vector<uint64_t>& sizes,
-                 CopyResult& r, const fs::path*& lastCopied, bool& cancelled);
+    // The order in which to copy the sources, whose places are known before the first file
+    // (see ReadingOrder): the order on the disc, with the questions in list order.
+    std::vector<size_t> Plan(const std::vector<fs::path>& sources,
+                             const std::vector<SourcePlace>& places);
+    // Copies every source in the given order; sizes are the sizes told before the first file.
+    // Small new files have their data written on a thread of their own (CopyAhead) while this
+    // thread opens the next sources and names the files written, in order; any file that needs a
+    // question, and any that fails there, is copied here once every file before it is done.
+    void CopyAll(const std::vector<fs::path>& sources, const std::vector<size_t>& order,
+                 const std::vector<uint64_t>& sizes, CopyResult& r, const fs::path*& lastCopied,
+                 bool& cancelled);
     // Makes every file copied so far durable, together with the folder entries that name them.
     // ask: whether a failure is put to the user (about lastSource) or only reported.
     Outcome MakeDurable(const fs::path& lastSource, bool ask);
@@ -116,6 +125,7 @@ private:
     const std::function<bool(const fs::path&)>& sourceAllowed_;
     const std::function<bool(const fs::path&, CopySourceData&, int&)>& openSource_;
     const std::function<int(const fs::path&)>& openFile_;
+    const SourceReader& reader_;
     std::mt19937_64 rng_;
     int dir_ = -1;
     CopyTempSupport temp_; // what the destination allows its temporary files
@@ -169,13 +179,14 @@ int Copier::CopyData(int src, int dst, uint64_t expected) {
         [this, startAll](uint64_t done) {
             allBytes = startAll + done;
             observer_.BytesDone(done, allBytes);
-        });
+        },
+        &reader_);
 }
 
 int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
     uint64_t done = 0;
     const uint64_t startAll = allBytes;
-    bool kernel = true;
+    bool kernel = !reader_;
     while (done < size) {
         if (observer_.CancelRequested())
             return ECANCELED;
@@ -200,12 +211,15 @@ int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
         } else {
             if (!buffer_)
                 buffer_ = std::make_unique<char[]>(piece_);
-            n = pread(src, buffer_.get(), want, static_cast<off_t>(offset + done));
+            n = reader_ ? reader_(src, buffer_.get(), want, offset + done)
+                        : pread(src, buffer_.get(), want, static_cast<off_t>(offset + done));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
+            if (observer_.CancelRequested())
+                return ECANCELED; // what a read brings after a cancel is dropped
             if (n == 0)
                 return EIO; // the source ends before its data does
             if (const int err = WriteAll(dst, buffer_.get(), static_cast<size_t>(n)))
@@ -318,10 +332,11 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
                 err = errno;
         }
     }
-    if (err == 0 && observer_.CancelRequested())
+    if (err == 0 && !observer_.BeginNaming())
         err = ECANCELED;
-    if (err == 0) {
+    else if (err == 0) {
         err = replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
+        observer_.EndNaming();
         if (err == EEXIST && !replacing) {
             // A file of that name appeared meanwhile: start over and ask about it.
             Given(name);
@@ -380,7 +395,13 @@ bool Copier::NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o)
     }
     if (!f.tmp)
         return false; // copied again here, where a failure is put to the user
-    if (f.tmp->NameAsNew(NameOf(source)) != 0)
+    if (!observer_.BeginNaming()) {
+        o = Outcome::Cancelled;
+        return true;
+    }
+    const int err = f.tmp->NameAsNew(NameOf(source));
+    observer_.EndNaming();
+    if (err != 0)
         return false; // the name appeared meanwhile (it is asked about then), or a failure
     if (f.bytes > 0) {
         allBytes += f.bytes;
@@ -390,13 +411,41 @@ bool Copier::NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o)
     return true;
 }
 
-void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<uint64_t>& sizes,
-                     CopyResult& r, const fs::path*& lastCopied, bool& cancelled) {
+std::vector<size_t> Copier::Plan(const std::vector<fs::path>& sources,
+                                 const std::vector<SourcePlace>& places) {
+    const size_t n = sources.size();
+    std::vector<bool> asks(n, false);
+    std::vector<uint32_t> segment(n, 0);
+    const bool placed = n > 1 && std::all_of(places.begin(), places.end(),
+                                             [](const SourcePlace& p) { return p.known; });
+    if (placed && !observer_.CancelRequested() && OpenFolder() == 0) {
+        std::unordered_set<std::string_view> named;
+        named.reserve(n);
+        uint32_t seg = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char* name = NameOf(sources[i]);
+            struct stat ts;
+            const bool repeated = !named.emplace(name).second;
+            if (repeated ||
+                (MayExist(name) && fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0)) {
+                asks[i] = true;
+                ++seg;
+            }
+            segment[i] = seg;
+        }
+    }
+    return ReadingOrder(placed ? places : std::vector<SourcePlace>(n), segment, asks);
+}
+
+void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<size_t>& order,
+                     const std::vector<uint64_t>& sizes, CopyResult& r, const fs::path*& lastCopied,
+                     bool& cancelled) {
     std::unique_ptr<CopyAhead> ahead;
     bool aheadOff = sources.size() < 2; // nothing to overlap
+    int filesDone = 0;
     // Tells the end of file i; false when the operation stops there.
     const auto ended = [&](size_t i, Outcome o) {
-        observer_.FileEnded(static_cast<int>(i) + 1);
+        observer_.FileEnded(++filesDone);
         if (o == Outcome::Copied) {
             ++r.filesCopied;
             lastCopied = &sources[i];
@@ -416,11 +465,11 @@ void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<uin
         ahead->Drop();
         return ended(i, named ? o : CopyOne(sources[i]));
     };
-    for (size_t i = 0; i < sources.size(); ++i) {
+    for (const size_t i : order) {
         CopyAhead::File f;
         if (!aheadOff && PrepareAhead(sources[i], f)) {
             if (!ahead) {
-                ahead = std::make_unique<CopyAhead>(dir_, temp_, piece_);
+                ahead = std::make_unique<CopyAhead>(dir_, temp_, piece_, &reader_);
                 if (!ahead->Start()) {
                     ahead.reset();
                     aheadOff = true;
@@ -508,6 +557,40 @@ Outcome Copier::MakeDurable(const fs::path& lastSource, bool ask) {
     }
 }
 
+// Fills in the places of the sources of the file system (inFileSystem; places holds their
+// device and inode number). The first one tells how: its file system gives the places of data
+// (each of them is then opened to ask), or orders a folder's inode numbers as the disc's maker
+// wrote the files, or neither (their places stay unknown, and the list order stays).
+void FindPlaces(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
+                std::vector<SourcePlace>& places, const CopyOptions& options,
+                CopyObserver& observer) {
+    if (sources.size() < 2)
+        return;
+    bool first = true;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!inFileSystem[i])
+            continue;
+        if (observer.CancelRequested() ||
+            (!options.openFile && options.sourceAllowed && !options.sourceAllowed(sources[i])))
+            return;
+        const FileDescriptor file(OpenSourceFile(options.openFile, sources[i]));
+        struct stat st;
+        if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return;
+        const SourcePlace place = PlaceOnDevice(file.get(), st);
+        if (first && !place.known) {
+            if (InodesFollowDiscOrder(file.get()))
+                for (size_t k = i; k < sources.size(); ++k)
+                    places[k].known = true; // the inode numbers are their places
+            return;
+        }
+        if (!place.known)
+            return;
+        first = false;
+        places[i] = place;
+    }
+}
+
 } // namespace
 
 CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& destFolder,
@@ -515,41 +598,58 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     CopyResult r;
     uint64_t total = 0;
     std::vector<uint64_t> sizes(sources.size(), 0);
+    std::vector<SourcePlace> places(sources.size());
+    std::vector<bool> inFileSystem(sources.size(), false); // a regular file, stat in places
     for (size_t i = 0; i < sources.size(); ++i) {
+        if (observer.CancelRequested())
+            break;
         if (options.openSource) {
-            // A source it holds is opened here only for its size; one it cannot read counts 0.
-            if (observer.CancelRequested())
-                break;
+            // A source it holds is opened here only for its size and its place in the file it
+            // comes from; one it cannot read counts 0.
             CopySourceData data;
             int err = 0;
             if (options.openSource(sources[i], data, err)) {
+                struct stat is;
+                if (data.fd >= 0 && fstat(data.fd, &is) == 0)
+                    places[i] = {true, static_cast<uint64_t>(is.st_dev),
+                                 static_cast<uint64_t>(is.st_ino), data.offset};
                 if (data.fd >= 0)
                     (void)close(data.fd); // opened for reading only
                 sizes[i] = data.size;
                 total += sizes[i];
                 continue;
             }
-            if (err != 0)
+            if (err != 0) {
+                places[i].known = true; // nothing to read: it fails at its turn
                 continue;
+            }
         }
         struct stat st;
+        bool seen = false;
         if (options.statFile) {
-            if (options.statFile(sources[i], st) == 0 && S_ISREG(st.st_mode))
-                sizes[i] = static_cast<uint64_t>(st.st_size);
+            seen = options.statFile(sources[i], st) == 0;
         } else if (options.openFile) {
             const FileDescriptor file(OpenSourceFile(options.openFile, sources[i]));
-            if (file.ok() && fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
-                sizes[i] = static_cast<uint64_t>(st.st_size);
-        } else if ((!options.sourceAllowed || options.sourceAllowed(sources[i])) &&
-                   stat(sources[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            seen = file.ok() && fstat(file.get(), &st) == 0;
+        } else if (!options.sourceAllowed || options.sourceAllowed(sources[i])) {
+            seen = stat(sources[i].c_str(), &st) == 0;
+        }
+        if (seen && S_ISREG(st.st_mode)) {
             sizes[i] = static_cast<uint64_t>(st.st_size);
+            inFileSystem[i] = true;
+            places[i] = {false, static_cast<uint64_t>(st.st_dev), 0,
+                         static_cast<uint64_t>(st.st_ino)};
+        } else {
+            places[i].known = true; // nothing to read: it fails at its turn
+        }
         total += sizes[i];
     }
     observer.OperationStarted(static_cast<int>(sources.size()), total);
     Copier copier(destFolder, observer, options);
     const fs::path* lastCopied = nullptr;
     bool cancelled = false;
-    copier.CopyAll(sources, sizes, r, lastCopied, cancelled);
+    FindPlaces(sources, inFileSystem, places, options, observer);
+    copier.CopyAll(sources, copier.Plan(sources, places), sizes, r, lastCopied, cancelled);
     // What was copied is made durable before the operation ends, also after a cancel (then
     // without asking: the operation has already failed).
     if (lastCopied && copier.MakeDurable(*lastCopied, !cancelled) != Outcome::Copied)

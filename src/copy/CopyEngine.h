@@ -3,6 +3,8 @@
 // The folder copy/ holds the copy operation without windows: the engine, its temporary files and
 // its writing thread; copy/qt/ holds its windows.
 
+#include "copy/CopyData.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -46,6 +48,12 @@ public:
     virtual void FileEnded(int /*filesDone*/) {}
     // Asked between pieces of data: whether the user wants to stop.
     virtual bool CancelRequested() { return false; }
+    // Around the step that gives a finished file its name (or puts it in place of the old one):
+    // BeginNaming answers false when the operation is cancelled, and nothing is named then;
+    // EndNaming follows every BeginNaming that answered true. An observer that gives up waiting
+    // for a copy whose read stalls relies on it: once its cancel is set, no file is named.
+    virtual bool BeginNaming() { return !CancelRequested(); }
+    virtual void EndNaming() {}
     // target exists and is not the source: replace it?
     virtual ReplaceAnswer AskReplace(const std::filesystem::path& source,
                                      const std::filesystem::path& target) = 0;
@@ -103,6 +111,8 @@ struct CopyOptions {
     // asking about it and reading them by its path (sourceAllowed): 0 with st filled, or an errno
     // value for a source that counts 0. It answers about the file that openFile would open.
     std::function<int(const std::filesystem::path&, struct stat&)> statFile;
+    // When set, every read of a source's data goes through it (see SourceReader).
+    SourceReader readSource;
 };
 
 // Copies every source file into destFolder under its own name.

@@ -14,7 +14,7 @@ struct CopyProgressView {
     QString fileName;   // display text of the file's name
     QString fromFolder; // display text of the source folder
     QString toFolder;   // display text of the destination folder
-    int fileIndex = 0;  // counts from 0
+    int fileIndex = 0;  // the place of the file in the order of copying, counts from 0
     int filesDone = 0;
     int filesTotal = 0;
     uint64_t bytesDone = 0;

@@ -10,9 +10,12 @@
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -27,10 +30,17 @@ std::string DisplayName(const fs::path& p) {
     return DisplayText(p.filename().native());
 }
 
+// How long a cancelled copy is waited for before it is left to end by itself: a read of a
+// scratched disc or a stalled share may take a minute, and the windows go well within half a
+// second all the same.
+constexpr auto kGiveUpAfter = std::chrono::milliseconds(250);
+
 // The observer of the copying thread. It only keeps figures, which the progress window reads on
 // its timer, so a file costs no allocation, lock or message between the threads. The questions
 // are put to the user on the user-interface thread while the copying thread waits for the answer
-// or for a cancel, whichever comes first.
+// or for a cancel, whichever comes first. Once cancelled, it touches neither the window nor the
+// message service again, and no file is named any more (see BeginNaming): the copying thread may
+// then outlive both.
 class WindowObserver : public CopyObserver {
 public:
     WindowObserver(CopyProgressWindow& window, MessageBoxService& messages,
@@ -48,13 +58,23 @@ public:
     }
     void BytesDone(uint64_t fileBytes, uint64_t allBytes) override {
         bytesDone_.store(allBytes, std::memory_order_relaxed);
-        if (hooks_.bytesDone)
+        if (hooks_.bytesDone && !cancel_)
             hooks_.bytesDone(fileBytes);
     }
     void FileEnded(int filesDone) override {
         filesDone_.store(filesDone, std::memory_order_relaxed);
     }
     bool CancelRequested() override { return cancel_; }
+    // Held while a file gets its name, so that a cancel either waits for that step or keeps it
+    // from starting.
+    bool BeginNaming() override {
+        naming_.lock();
+        if (!cancel_)
+            return true;
+        naming_.unlock();
+        return false;
+    }
+    void EndNaming() override { naming_.unlock(); }
 
     ReplaceAnswer AskReplace(const fs::path& source, const fs::path& target) override {
         MessageBoxRequest box;
@@ -97,9 +117,13 @@ public:
     }
 
     // On the user-interface thread: stop at the next check, and give up a question that waits.
+    // When it returns, no file is being named and none will be.
     void Cancel() {
+        {
+            std::lock_guard naming(naming_);
+            cancel_ = true;
+        }
         std::lock_guard lock(mutex_);
-        cancel_ = true;
         answered_.notify_all();
     }
 
@@ -111,7 +135,9 @@ public:
             v.fileName = QString::fromStdString(DisplayName(source));
             v.fromFolder = Display(source.parent_path());
         }
-        v.fileIndex = index;
+        // The files may be copied in another order than the list's (the order on the disc): the
+        // count tells how far the operation has come.
+        v.fileIndex = filesDone_.load(std::memory_order_relaxed);
         v.toFolder = Display(destFolder);
         v.filesDone = filesDone_.load(std::memory_order_relaxed);
         v.filesTotal = filesTotal_.load(std::memory_order_relaxed);
@@ -158,6 +184,7 @@ private:
     const std::vector<fs::path>& files_;
     const CopyOperationHooks& hooks_;
     std::atomic<bool> cancel_{false};
+    std::mutex naming_;
     std::atomic<int> filesTotal_{0};
     std::atomic<int> filesDone_{0};
     std::atomic<int> fileIndex_{0};
@@ -171,6 +198,37 @@ private:
     MsgAnswer answer_ = MsgAnswer::Cancel;
 };
 
+// What the copying thread works with, owned by both threads: a copy whose read stalls is left
+// to end by itself, after the call has returned.
+struct Operation {
+    Operation(CopyProgressWindow& window, MessageBoxService& messages, std::vector<fs::path> list,
+              fs::path dest, const CopyOperationHooks& given)
+        : files(std::move(list)), destFolder(std::move(dest)), hooks(given),
+          observer(window, messages, files, hooks) {}
+
+    std::vector<fs::path> files;
+    fs::path destFolder;
+    CopyOperationHooks hooks;
+    WindowObserver observer;
+    CopyOptions options;
+    CopyResult result;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    bool givenUp = false;       // the call has returned without waiting for the end
+    QEventLoop* loop = nullptr; // told the end while the call waits
+};
+
+// Runs on the copying thread.
+void RunOperation(const std::shared_ptr<Operation>& op) {
+    op->result = CopyFilesInto(op->files, op->destFolder, op->observer, op->options);
+    std::lock_guard lock(op->mutex);
+    op->finished = true;
+    if (!op->givenUp)
+        QMetaObject::invokeMethod(op->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    op->ended.notify_all();
+}
+
 } // namespace
 
 CopyOutcome RunCopyOperation(const std::string& sources, const std::string& destination,
@@ -183,11 +241,27 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
                        MsgIcon::Critical, MsgButtons::Ok});
         return {EINVAL, false};
     }
-    const fs::path& destFolder = destItems[0];
 
     CopyProgressWindow window(owner);
-    WindowObserver observer(window, messages, files, hooks);
-    window.onCancel = [&observer] { observer.Cancel(); };
+    const auto op = std::make_shared<Operation>(window, messages, std::move(files),
+                                                std::move(destItems[0]), hooks);
+    WindowObserver& observer = op->observer;
+    const fs::path& destFolder = op->destFolder;
+    QEventLoop loop;
+    op->loop = &loop;
+    // After a cancel the copy stops at its next check, which a read that stalls may put off
+    // for long: the wait for it ends after kGiveUpAfter.
+    std::optional<std::chrono::steady_clock::time_point> cancelledAt;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    window.onCancel = [&] {
+        observer.Cancel();
+        if (!cancelledAt) {
+            cancelledAt = std::chrono::steady_clock::now();
+            giveUp.start(kGiveUpAfter);
+        }
+    };
     window.Show(observer.View(destFolder));
     window.show();
     if (hooks.windowShown)
@@ -199,43 +273,60 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
                      [&] { window.Show(observer.View(destFolder)); });
     refresh.start();
 
-    QEventLoop loop;
-    std::atomic<bool> finished{false};
-    CopyResult result;
-    CopyOptions options;
-    if (hooks.pieceBytes)
-        options.pieceBytes = hooks.pieceBytes;
-    options.unnamedTempFiles = !hooks.namedTempFiles;
-    if (hooks.sourceAllowed)
-        options.sourceAllowed = [&hooks](const fs::path& p) {
-            return hooks.sourceAllowed(p.native());
+    CopyOptions& options = op->options;
+    const CopyOperationHooks& h = op->hooks;
+    if (h.pieceBytes)
+        options.pieceBytes = h.pieceBytes;
+    options.unnamedTempFiles = !h.namedTempFiles;
+    if (h.sourceAllowed)
+        options.sourceAllowed = [&h](const fs::path& p) { return h.sourceAllowed(p.native()); };
+    if (h.openFile)
+        options.openFile = [&h](const fs::path& p) { return h.openFile(p.native()); };
+    if (h.statFile)
+        options.statFile = [&h](const fs::path& p, struct stat& st) {
+            return h.statFile(p.native(), st);
         };
-    if (hooks.openFile)
-        options.openFile = [&hooks](const fs::path& p) { return hooks.openFile(p.native()); };
-    if (hooks.statFile)
-        options.statFile = [&hooks](const fs::path& p, struct stat& st) {
-            return hooks.statFile(p.native(), st);
+    if (h.openSource)
+        options.openSource = [&h](const fs::path& p, CopySourceData& data, int& err) {
+            return h.openSource(p.native(), data, err);
         };
-    if (hooks.openSource)
-        options.openSource = [&hooks](const fs::path& p, CopySourceData& data, int& err) {
-            return hooks.openSource(p.native(), data, err);
-        };
-    std::thread worker([&] {
-        result = CopyFilesInto(files, destFolder, observer, options);
-        finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    options.readSource = h.readSource;
+    std::thread worker(RunOperation, op);
+    bool finished = false;
+    {
+        std::lock_guard lock(op->mutex);
+        finished = op->finished;
+    }
     if (!finished)
         loop.exec();
     // The loop also returns when the whole program is asked to end (a signal to end, see
-    // EndOnSignals.h): the copy is cancelled then, and its end waited for.
-    if (!finished)
+    // EndOnSignals.h): the copy is cancelled then, and waited for as after a Cancel.
+    std::unique_lock lock(op->mutex);
+    if (!op->finished) {
+        lock.unlock();
         observer.Cancel();
-    worker.join();
+        const auto deadline = cancelledAt.value_or(std::chrono::steady_clock::now()) + kGiveUpAfter;
+        lock.lock();
+        op->ended.wait_until(lock, deadline, [&] { return op->finished; });
+    }
+    CopyOutcome outcome;
+    if (op->finished) {
+        lock.unlock();
+        worker.join();
+        outcome = {op->result.result, op->result.anyOperationsAborted};
+    } else {
+        // The copying thread waits on the disc. It names no file any more; when its read
+        // returns, it drops its temporary file and ends by itself. Nothing waits for it, not
+        // even the end of the program.
+        op->givenUp = true;
+        lock.unlock();
+        worker.detach();
+        outcome = {0, true};
+    }
     refresh.stop();
     window.Show(observer.View(destFolder));
     window.hide();
-    return {result.result, result.anyOperationsAborted};
+    return outcome;
 }
 
 void ShellCopyFile(const std::string& sources, const std::string& destination, QWidget* owner,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 class QWidget;
 class MessageBoxService;
@@ -44,13 +45,19 @@ struct CopyOperationHooks {
     size_t pieceBytes = 0;
     // Temporary files with a hidden name from the start, as on file systems without unnamed files.
     bool namedTempFiles = false;
+    // On the copying thread, every read of a source's data: see SourceReader (CopyData.h).
+    std::function<ssize_t(int fd, char* buf, size_t n, uint64_t offset)> readSource;
 };
 
 // The copy operation: copies every file of sources (paths each ended by a NUL, then one more
 // NUL) into the folder destination (its path, then two NULs). A progress window owned by owner
 // shows how far it has come and lets the user cancel; the replace question and the error windows
 // go through messages. The work runs on a copying thread while this (user-interface) thread keeps
-// the windows live; the call returns when the operation has ended.
+// the windows live; the call returns when the operation has ended: by itself, or by a Cancel or
+// a signal to end the program. A cancelled copy that does not stop within a quarter of a second
+// (a read of the disc that stalls) has ended for the user all the same: the call returns with
+// the operation aborted, the copying thread names no file any more, and it drops its temporary
+// file when the read returns.
 CopyOutcome RunCopyOperation(const std::string& sources, const std::string& destination,
                              QWidget* owner, MessageBoxService& messages,
                              const CopyOperationHooks& hooks = {});
