@@ -141,6 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HupNamedTempNew", SIGHUP, "copy-named", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A signal while a read of the disc blocks: the program ends at once all the same, with the copy
+// cancelled and nothing of it at the destination; the blocked copying thread ends with it.
+TEST_F(CopyTest, ASignalDuringABlockedReadEndsTheProgramWithoutWaitingForIt) {
+    const fs::path large = tmp.write("src/large.bin", Pattern(size_t{2} << 20, 'S'));
+    tmp.write("dst/large.bin", "old large"); // replaced: the child answers Yes
+
+    Child child({"stall", dst.native(), large.native()});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitReady()) << "the read never started";
+    child.Signal(SIGTERM);
+    const int status = child.Wait();
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_NE(child.output.find("QV_Resources: Operation Failed"), std::string::npos)
+        << child.output;
+    EXPECT_EQ(child.output.find("the blocked read returned"), std::string::npos)
+        << "the program waited for the blocked read";
+    EXPECT_EQ(Entries(dst), std::vector<std::string>{"large.bin"});
+    EXPECT_EQ(ReadFileBytes(dst / "large.bin"), "old large");
+}
+
 TEST_F(CopyTest, ASignalWithNoCopyRunningEndsTheProgramThroughItsEventLoop) {
     Child child({"idle", dst.native()});
     ASSERT_TRUE(child.started());

@@ -7,6 +7,8 @@
 //   copy        copy slowly (20 ms after each MiB) and write one byte to fd 3 once the first
 //               MiB is written; the test then sends a signal
 //   copy-named  the same, with temporary files that have a hidden name from the start
+//   stall       the first read of a source blocks for half a minute: write one byte to fd 3 once
+//               it blocks, and a line to standard output should it return
 //   idle        copy nothing: write one byte to fd 3 once the event loop runs
 //   limit       copy at full speed under a file-size limit of 1 MiB, then quit
 //   fd-link-eperm, fd-link-enoent
@@ -30,6 +32,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -115,6 +118,23 @@ int main(int argc, char** argv) {
                 TellReady();
             told = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        };
+    } else if (mode == "stall") {
+        // A pipe that no one writes to: the read blocks until the process ends, or says so when
+        // it is still waited for after half a minute.
+        int never[2];
+        if (pipe2(never, O_CLOEXEC) != 0) {
+            std::fprintf(stderr, "copy_child: cannot make a pipe\n");
+            return 2;
+        }
+        hooks.readSource = [fd = never[0]](int, char*, size_t, uint64_t) -> ssize_t {
+            TellReady();
+            pollfd p{fd, POLLIN, 0};
+            (void)poll(&p, 1, 30000);
+            std::printf("copy_child: the blocked read returned\n");
+            std::fflush(stdout);
+            errno = EIO;
+            return -1;
         };
     } else if (mode == "limit") {
         struct rlimit lim;
