@@ -9,7 +9,12 @@
 // no run pays for the write-back of the one before. Each way runs five times, interleaved in
 // rotating order; the median is printed.
 //
-// Usage: bench_copy [--small] [folder]   (default folder: $TMPDIR or /tmp; --small runs (b) only)
+// (c) Cancel during a read of the disc that stalls for 3 s (the copy's source hook holds the first
+// read of a 16 MiB file): the time from the click on Cancel to the progress window gone, against
+// the stall itself, which is what the window waited when it waited for the read.
+//
+// Usage: bench_copy [--small|--cancel] [folder]   (default folder: $TMPDIR or /tmp; --small runs
+//                                                  (b) only, --cancel (c) only)
 //        bench_copy --save-once N [folder]  (one Save of N files of 4 KiB and nothing else, to be
 //                                            watched with strace or callgrind)
 
@@ -25,10 +30,15 @@
 #include "system/MessageBoxService.h"
 #include "views/ButtonDispatch.h"
 
+#include "copy/qt/CopyProgressWindow.h"
+
 #include <QApplication>
+#include <QMetaObject>
+#include <QPushButton>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +47,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -231,17 +243,104 @@ void Measure(const char* title, const std::vector<fs::path>& files, const fs::pa
     std::fflush(stdout);
 }
 
+// The first read of a source blocks for kStall, or until Release.
+class Stall {
+public:
+    static constexpr auto kStall = std::chrono::seconds(3);
+    ssize_t Read(int fd, char* buf, size_t n, uint64_t offset) {
+        {
+            std::unique_lock lock(mutex_);
+            if (!entered_) {
+                entered_ = true;
+                onEnter();
+                changed_.wait_for(lock, kStall, [this] { return released_; });
+            }
+        }
+        return pread(fd, buf, n, static_cast<off_t>(offset));
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::function<void()> onEnter;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool released_ = false;
+};
+
+void MeasureCancel(const fs::path& work) {
+    fs::create_directory(work / "stall");
+    const fs::path source = work / "stall" / "stalled.bin";
+    WriteFile(source, size_t{16} << 20, 7);
+    const fs::path dest = work / "stall-dest";
+    constexpr int kRounds = 5;
+    std::vector<double> gone;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        auto stall = std::make_shared<Stall>();
+        const std::weak_ptr<Stall> watch = stall;
+        CopyProgressWindow* window = nullptr;
+        std::chrono::steady_clock::time_point clicked;
+        stall->onEnter = [&] {
+            QMetaObject::invokeMethod(
+                window,
+                [&] {
+                    clicked = std::chrono::steady_clock::now();
+                    window->CancelButton()->click();
+                },
+                Qt::QueuedConnection);
+        };
+        CopyOperationHooks hooks;
+        hooks.windowShown = [&window](CopyProgressWindow& w) { window = &w; };
+        hooks.readSource = [stall](int fd, char* buf, size_t n, uint64_t offset) {
+            return stall->Read(fd, buf, n, offset);
+        };
+        std::string d = dest.native();
+        d.append(2, '\0');
+        ScriptedMessageBoxService boxes;
+        const CopyOutcome r =
+            RunCopyOperation(JoinNulList({source.native()}), d, nullptr, boxes, hooks);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (r.result != 0 || !r.anyOperationsAborted || !fs::is_empty(dest))
+            Die("the cancelled copy left something behind");
+        gone.push_back(std::chrono::duration<double>(t1 - clicked).count());
+        // Let the read return and the copying thread end before the next round.
+        hooks = {};
+        stall->Release();
+        stall.reset();
+        while (!watch.expired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!fs::is_empty(dest))
+            Die("the copying thread wrote after the cancel");
+    }
+    const double stall = std::chrono::duration<double>(Stall::kStall).count();
+    std::printf("(c) Cancel during a read that stalls for %.1f s, median of %d runs:\n"
+                "  %-30s %8.3f s  (the stall %.3f s; %.1fx sooner, per round %s)\n",
+                stall, kRounds, "Cancel to the window gone", Median(gone), stall,
+                stall / Median(gone),
+                RatioWithSpread(std::vector<double>(gone.size(), stall), gone).c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     bool smallOnly = false;
+    bool cancelOnly = false;
     int saveOnce = 0;
     std::string base = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--small")
             smallOnly = true;
+        else if (std::string(argv[i]) == "--cancel")
+            cancelOnly = true;
         else if (std::string(argv[i]) == "--save-once" && i + 1 < argc)
             saveOnce = std::max(1, std::atoi(argv[++i]));
         else
@@ -256,6 +355,12 @@ int main(int argc, char** argv) {
         std::printf("working folder %s, %.1f GiB free\n", work.c_str(),
                     static_cast<double>(vfs.f_bavail) * vfs.f_frsize / (1ull << 30));
 
+    if (cancelOnly) {
+        MeasureCancel(work);
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return 0;
+    }
     const uint64_t bigSize = uint64_t{1} << 30;
     fs::create_directory(work / "big");
     const fs::path big = work / "big" / "one-gib.bin";
@@ -289,6 +394,8 @@ int main(int argc, char** argv) {
     }
     SaveWindow window(work / "small");
     Measure("(b) 10,000 files of 4 KiB", small, work, uint64_t{4096} * small.size(), &window);
+    if (!smallOnly)
+        MeasureCancel(work);
 
     std::error_code ec;
     fs::remove_all(work, ec);
