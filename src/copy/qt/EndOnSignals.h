@@ -5,8 +5,9 @@
 class QCoreApplication;
 
 // Ends the program through its event loop when SIGTERM, SIGINT or SIGHUP arrives: the running
-// event loops all return, a running copy operation is cancelled and waited for, and the
-// program's exec() returns 128 plus the signal's number. Returns false with the system's reason
+// event loops all return, a running copy operation is cancelled and waited for (a copy whose read
+// of the disc stalls is left to end by itself, see RunCopyOperation), and the program's exec()
+// returns 128 plus the signal's number. Returns false with the system's reason
 // in error when the signals cannot be caught.
 bool EndOnTerminationSignals(QCoreApplication& app, std::string& error);
 
