@@ -51,6 +51,10 @@ constexpr size_t kMaxFolderNames = 50000;
 // are copied on the copying thread, piece by piece with their progress.
 constexpr uint64_t kAheadBytes = uint64_t{1} << 20;
 
+// How many sources are opened ahead of their turn to learn where their data lies, and put in the
+// order of the disc together: enough for the order of a chapter's files, few enough descriptors.
+constexpr size_t kPlacesAhead = 256;
+
 // Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
 const char kStartOver[] = "start over";
 
@@ -82,18 +86,20 @@ public:
     Copier(const Copier&) = delete;
     Copier& operator=(const Copier&) = delete;
 
-    Outcome CopyOne(const fs::path& source);
-    // The order in which to copy the sources, whose places are known before the first file
-    // (see ReadingOrder): the order on the disc, with the questions in list order.
-    std::vector<size_t> Plan(const std::vector<fs::path>& sources,
-                             const std::vector<SourcePlace>& places);
-    // Copies every source in the given order; sizes are the sizes told before the first file.
+    // Copies source i (of the list) into the folder.
+    Outcome CopyOne(size_t i, const fs::path& source);
+    // Copies the sources in the order their data lies on the disc, as far as it is known: places
+    // holds what was found before the first file (inside an image; the device and inode number
+    // of a file of the file system, inFileSystem). sizes are the sizes told before the first
+    // file. The list is taken in parts of kPlacesAhead files, in list order: the files of the
+    // file system of a part are opened ahead to ask where their data lies (see FindPlaces), and
+    // the part is copied in the order of ReadingOrder, which keeps the questions in list order.
     // Small new files have their data written on a thread of their own (CopyAhead) while this
     // thread opens the next sources and names the files written, in order; any file that needs a
     // question, and any that fails there, is copied here once every file before it is done.
-    void CopyAll(const std::vector<fs::path>& sources, const std::vector<size_t>& order,
-                 const std::vector<uint64_t>& sizes, CopyResult& r, const fs::path*& lastCopied,
-                 bool& cancelled);
+    void CopyAll(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
+                 std::vector<SourcePlace>& places, const std::vector<uint64_t>& sizes,
+                 CopyResult& r, const fs::path*& lastCopied, bool& cancelled);
     // Makes every file copied so far durable, together with the folder entries that name them.
     // ask: whether a failure is put to the user (about lastSource) or only reported.
     Outcome MakeDurable(const fs::path& lastSource, bool ask);
@@ -103,13 +109,26 @@ private:
     // Opens the destination folder once, and clears the leftovers of earlier copies from it.
     // Returns 0 or an errno value.
     int OpenFolder();
-    // One attempt at a file: the file of the file system at source, or the bytes given by
+    // One attempt at file i: the file of the file system at source, or the bytes given by
     // range when there is one. A failure sets reason to the system's words (or to kStartOver).
-    Outcome TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
-                    const char*& reason);
-    // Opens source and fills f for the writing thread when it is a small regular file whose
+    Outcome TryCopy(size_t i, const fs::path& source, const CopySourceData* range,
+                    bool& replaceAnswered, const char*& reason);
+    // Opens source i and fills f for the writing thread when it is a small regular file whose
     // name the destination does not have; false (nothing asked, nothing kept open) otherwise.
-    bool PrepareAhead(const fs::path& source, CopyAhead::File& f);
+    bool PrepareAhead(size_t i, const fs::path& source, CopyAhead::File& f);
+    // Opens source i for reading: the descriptor opened ahead for its place when there is one
+    // (the first attempt only), else opened now. -1 with errno set when it cannot.
+    int OpenSource(size_t i, const fs::path& source);
+    // Opens the sources of the file system among from..to (list order) to learn their places,
+    // keeping them open for their copy. The first one tells how: its file system gives the
+    // places of data (then the others are opened as well), or orders a folder's inode numbers as
+    // the disc's maker wrote the files (their places are then known from the start), or neither
+    // (their places stay unknown, and the list order stays).
+    void FindPlaces(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
+                    std::vector<SourcePlace>& places, size_t from, size_t to);
+    // The order in which to copy the sources from..to: see ReadingOrder.
+    std::vector<size_t> Plan(const std::vector<fs::path>& sources,
+                             const std::vector<SourcePlace>& places, size_t from, size_t to);
     // Names a file the writing thread wrote, setting o; false when it is to be copied here
     // instead (it failed there, or its name appeared meanwhile).
     bool NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o);
@@ -132,7 +151,11 @@ private:
     bool ranged_ = false;  // a source was a range of a descriptor (none is written ahead then)
     bool replaceAll_ = false;
     std::unique_ptr<char[]> buffer_; // one buffer for every file that needs one
-    bool pathOnly_ = false;          // dir_ is opened by its path only (O_PATH)
+    // How the places of the files of the file system are found (see FindPlaces).
+    enum class Look { First, Extents, Inodes, None } look_ = Look::First;
+    std::vector<FileDescriptor> opened_;           // sources opened ahead, by their list index
+    std::unordered_set<std::string_view> planned_; // names met by Plan so far
+    bool pathOnly_ = false;                        // dir_ is opened by its path only (O_PATH)
     // For a folder opened by its path only, a file written into it: the flush of the file
     // system at the end goes through it.
     FileDescriptor onDestination_;
@@ -236,8 +259,8 @@ int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
     return 0;
 }
 
-Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, bool& replaceAnswered,
-                        const char*& reason) {
+Outcome Copier::TryCopy(size_t i, const fs::path& source, const CopySourceData* range,
+                        bool& replaceAnswered, const char*& reason) {
     const char* name = NameOf(source);
     if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         reason = std::strerror(EISDIR);
@@ -247,7 +270,7 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
         reason = std::strerror(err);
         return Outcome::NotCopied;
     }
-    FileDescriptor file(range ? -1 : OpenSourceFile(openFile_, source));
+    FileDescriptor file(range ? -1 : OpenSource(i, source));
     struct stat ss {};
     if (!range) {
         if (file.get() < 0 || fstat(file.get(), &ss) != 0) {
@@ -355,7 +378,13 @@ Outcome Copier::TryCopy(const fs::path& source, const CopySourceData* range, boo
     return Outcome::Copied;
 }
 
-bool Copier::PrepareAhead(const fs::path& source, CopyAhead::File& f) {
+int Copier::OpenSource(size_t i, const fs::path& source) {
+    if (i < opened_.size() && opened_[i].ok())
+        return opened_[i].release();
+    return OpenSourceFile(openFile_, source);
+}
+
+bool Copier::PrepareAhead(size_t i, const fs::path& source, CopyAhead::File& f) {
     if (ranged_ || !temp_.unnamed || observer_.CancelRequested())
         return false;
     const char* name = NameOf(source);
@@ -379,7 +408,7 @@ bool Copier::PrepareAhead(const fs::path& source, CopyAhead::File& f) {
     }
     if (!openFile_ && sourceAllowed_ && !sourceAllowed_(source))
         return false;
-    f.source.reset(OpenSourceFile(openFile_, source));
+    f.source.reset(OpenSource(i, source));
     if (!f.source.ok() || fstat(f.source.get(), &f.st) != 0 || !S_ISREG(f.st.st_mode) ||
         static_cast<uint64_t>(f.st.st_size) > std::min<uint64_t>(piece_, kAheadBytes))
         return false;
@@ -411,35 +440,72 @@ bool Copier::NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o)
     return true;
 }
 
-std::vector<size_t> Copier::Plan(const std::vector<fs::path>& sources,
-                                 const std::vector<SourcePlace>& places) {
-    const size_t n = sources.size();
-    std::vector<bool> asks(n, false);
-    std::vector<uint32_t> segment(n, 0);
-    const bool placed = n > 1 && std::all_of(places.begin(), places.end(),
-                                             [](const SourcePlace& p) { return p.known; });
-    if (placed && !observer_.CancelRequested() && OpenFolder() == 0) {
-        std::unordered_set<std::string_view> named;
-        named.reserve(n);
-        uint32_t seg = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const char* name = NameOf(sources[i]);
-            struct stat ts;
-            const bool repeated = !named.emplace(name).second;
-            if (repeated ||
-                (MayExist(name) && fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0)) {
-                asks[i] = true;
-                ++seg;
-            }
-            segment[i] = seg;
+void Copier::FindPlaces(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
+                        std::vector<SourcePlace>& places, size_t from, size_t to) {
+    if (sources.size() < 2)
+        return;
+    for (size_t i = from; i < to; ++i) {
+        if (look_ != Look::First && look_ != Look::Extents)
+            return;
+        if (!inFileSystem[i])
+            continue;
+        if (observer_.CancelRequested() ||
+            (!openFile_ && sourceAllowed_ && !sourceAllowed_(sources[i])))
+            return;
+        FileDescriptor file(OpenSourceFile(openFile_, sources[i]));
+        struct stat st;
+        if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            look_ = Look::None; // it fails at its turn, where it is opened again
+            return;
         }
+        const SourcePlace place = PlaceOnDevice(file.get(), st);
+        if (look_ == Look::First && !place.known) {
+            look_ = InodesFollowDiscOrder(file.get()) ? Look::Inodes : Look::None;
+            if (look_ == Look::Inodes)
+                for (size_t k = i; k < sources.size(); ++k)
+                    places[k].known = true; // the inode numbers are their places
+        } else if (!place.known) {
+            look_ = Look::None;
+        } else {
+            look_ = Look::Extents;
+            places[i] = place;
+        }
+        opened_[i] = std::move(file);
     }
-    return ReadingOrder(placed ? places : std::vector<SourcePlace>(n), segment, asks);
 }
 
-void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<size_t>& order,
-                     const std::vector<uint64_t>& sizes, CopyResult& r, const fs::path*& lastCopied,
-                     bool& cancelled) {
+std::vector<size_t> Copier::Plan(const std::vector<fs::path>& sources,
+                                 const std::vector<SourcePlace>& places, size_t from, size_t to) {
+    const auto first = places.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = places.begin() + static_cast<std::ptrdiff_t>(to);
+    const size_t n = to - from;
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), from);
+    if (n < 2 || !std::all_of(first, last, [](const SourcePlace& p) { return p.known; }) ||
+        observer_.CancelRequested() || OpenFolder() != 0)
+        return order;
+    std::vector<bool> asks(n, false);
+    std::vector<uint32_t> segment(n, 0);
+    uint32_t seg = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const char* name = NameOf(sources[from + k]);
+        struct stat ts;
+        const bool repeated = !planned_.emplace(name).second;
+        if (repeated || (MayExist(name) && fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0)) {
+            asks[k] = true;
+            ++seg;
+        }
+        segment[k] = seg;
+    }
+    order = ReadingOrder(std::vector<SourcePlace>(first, last), segment, asks);
+    for (size_t& i : order)
+        i += from;
+    return order;
+}
+
+void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
+                     std::vector<SourcePlace>& places, const std::vector<uint64_t>& sizes,
+                     CopyResult& r, const fs::path*& lastCopied, bool& cancelled) {
     std::unique_ptr<CopyAhead> ahead;
     bool aheadOff = sources.size() < 2; // nothing to overlap
     int filesDone = 0;
@@ -463,42 +529,48 @@ void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<siz
         Outcome o = Outcome::NotCopied;
         const bool named = NameWritten(sources[i], f, o);
         ahead->Drop();
-        return ended(i, named ? o : CopyOne(sources[i]));
+        return ended(i, named ? o : CopyOne(i, sources[i]));
     };
-    for (const size_t i : order) {
-        CopyAhead::File f;
-        if (!aheadOff && PrepareAhead(sources[i], f)) {
-            if (!ahead) {
-                ahead = std::make_unique<CopyAhead>(dir_, temp_, piece_, &reader_);
-                if (!ahead->Start()) {
-                    ahead.reset();
-                    aheadOff = true;
+    opened_.resize(sources.size());
+    planned_.reserve(sources.size());
+    for (size_t from = 0; from < sources.size(); from += kPlacesAhead) {
+        const size_t to = std::min(sources.size(), from + kPlacesAhead);
+        FindPlaces(sources, inFileSystem, places, from, to);
+        for (const size_t i : Plan(sources, places, from, to)) {
+            CopyAhead::File f;
+            if (!aheadOff && PrepareAhead(i, sources[i], f)) {
+                if (!ahead) {
+                    ahead = std::make_unique<CopyAhead>(dir_, temp_, piece_, &reader_);
+                    if (!ahead->Start()) {
+                        ahead.reset();
+                        aheadOff = true;
+                    }
+                }
+                if (ahead) {
+                    if (ahead->Pending() == CopyAhead::kDepth && !takeOldest())
+                        return;
+                    f.index = i;
+                    ahead->Hand(std::move(f));
+                    continue;
                 }
             }
-            if (ahead) {
-                if (ahead->Pending() == CopyAhead::kDepth && !takeOldest())
+            f.source.reset(); // copied here: opened again by its turn
+            // Every file handed over before this one is done first, so that questions keep the
+            // files' order.
+            while (ahead && ahead->Pending() > 0)
+                if (!takeOldest())
                     return;
-                f.index = i;
-                ahead->Hand(std::move(f));
-                continue;
-            }
-        }
-        f.source.reset(); // copied here: opened again by its turn
-        // Every file handed over before this one is done first, so that questions keep the
-        // files' order.
-        while (ahead && ahead->Pending() > 0)
-            if (!takeOldest())
+            observer_.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
+            if (!ended(i, CopyOne(i, sources[i])))
                 return;
-        observer_.FileStarted(static_cast<int>(i), sources[i], sizes[i]);
-        if (!ended(i, CopyOne(sources[i])))
-            return;
+        }
     }
     while (ahead && ahead->Pending() > 0)
         if (!takeOldest())
             return;
 }
 
-Outcome Copier::CopyOne(const fs::path& source) {
+Outcome Copier::CopyOne(size_t i, const fs::path& source) {
     const uint64_t startAll = allBytes;
     bool replaceAnswered = false;
     for (;;) {
@@ -518,7 +590,7 @@ Outcome Copier::CopyOne(const fs::path& source) {
         else if (!ranged && !openFile_ && sourceAllowed_ && !sourceAllowed_(source))
             reason = std::strerror(ENOENT);
         else
-            o = TryCopy(source, ranged ? &range : nullptr, replaceAnswered, reason);
+            o = TryCopy(i, source, ranged ? &range : nullptr, replaceAnswered, reason);
         if (reason == kStartOver)
             continue;
         if (!reason)
@@ -554,40 +626,6 @@ Outcome Copier::MakeDurable(const fs::path& lastSource, bool ask) {
         case ErrorAnswer::Cancel:
             return Outcome::Cancelled;
         }
-    }
-}
-
-// Fills in the places of the sources of the file system (inFileSystem; places holds their
-// device and inode number). The first one tells how: its file system gives the places of data
-// (each of them is then opened to ask), or orders a folder's inode numbers as the disc's maker
-// wrote the files, or neither (their places stay unknown, and the list order stays).
-void FindPlaces(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
-                std::vector<SourcePlace>& places, const CopyOptions& options,
-                CopyObserver& observer) {
-    if (sources.size() < 2)
-        return;
-    bool first = true;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (!inFileSystem[i])
-            continue;
-        if (observer.CancelRequested() ||
-            (!options.openFile && options.sourceAllowed && !options.sourceAllowed(sources[i])))
-            return;
-        const FileDescriptor file(OpenSourceFile(options.openFile, sources[i]));
-        struct stat st;
-        if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            return;
-        const SourcePlace place = PlaceOnDevice(file.get(), st);
-        if (first && !place.known) {
-            if (InodesFollowDiscOrder(file.get()))
-                for (size_t k = i; k < sources.size(); ++k)
-                    places[k].known = true; // the inode numbers are their places
-            return;
-        }
-        if (!place.known)
-            return;
-        first = false;
-        places[i] = place;
     }
 }
 
@@ -648,8 +686,7 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
     Copier copier(destFolder, observer, options);
     const fs::path* lastCopied = nullptr;
     bool cancelled = false;
-    FindPlaces(sources, inFileSystem, places, options, observer);
-    copier.CopyAll(sources, copier.Plan(sources, places), sizes, r, lastCopied, cancelled);
+    copier.CopyAll(sources, inFileSystem, places, sizes, r, lastCopied, cancelled);
     // What was copied is made durable before the operation ends, also after a cancel (then
     // without asking: the operation has already failed).
     if (lastCopied && copier.MakeDurable(*lastCopied, !cancelled) != Outcome::Copied)

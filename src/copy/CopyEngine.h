@@ -25,9 +25,11 @@
 // mode, with execute bits only for programs, and the source's modification time. Before the
 // operation ends, what it copied is on the disk. A source may also be a range of bytes of an
 // open descriptor (CopyOptions::openSource), such as a file inside a disc image; it is copied
-// with the same guarantees. The data of small new files is written on a second thread (see
-// CopyAhead.h) while the next sources are opened; seen from outside, and in its questions, the
-// copy keeps the files' order all the same.
+// with the same guarantees. The sources are read in the order their data lies on the disc, as
+// far as the file system or the image tells it (see ReadOrder.h); the replace questions keep the
+// list's order, each asked after every file before it in the list and before any after it. The
+// data of small new files is written on a second thread (see CopyAhead.h) while the next sources
+// are opened; seen from outside, and in its questions, the copy keeps its order all the same.
 
 enum class ReplaceAnswer { Yes, YesToAll, No, Cancel };
 enum class ErrorAnswer { Skip, Retry, Cancel };
@@ -39,7 +41,8 @@ public:
     virtual ~CopyObserver() = default;
     // Once, before the first file: how many files and bytes there are to copy.
     virtual void OperationStarted(int /*files*/, uint64_t /*bytes*/) {}
-    // A file starts (index counts from 0).
+    // A file starts (index: its place in the list, counting from 0; the files may start in
+    // another order, see above).
     virtual void FileStarted(int /*index*/, const std::filesystem::path& /*source*/,
                              uint64_t /*size*/) {}
     // After each piece of data written: bytes done of this file and of the whole operation.
