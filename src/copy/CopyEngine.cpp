@@ -481,6 +481,10 @@ std::vector<size_t> Copier::Plan(const std::vector<fs::path>& sources,
     const size_t n = to - from;
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), from);
+    // A name met before in the list is asked about when its turn comes: it starts a segment.
+    std::vector<bool> repeated(n, false);
+    for (size_t k = 0; k < n; ++k)
+        repeated[k] = !planned_.emplace(NameOf(sources[from + k])).second;
     if (n < 2 || !std::all_of(first, last, [](const SourcePlace& p) { return p.known; }) ||
         observer_.CancelRequested() || OpenFolder() != 0)
         return order;
@@ -490,8 +494,7 @@ std::vector<size_t> Copier::Plan(const std::vector<fs::path>& sources,
     for (size_t k = 0; k < n; ++k) {
         const char* name = NameOf(sources[from + k]);
         struct stat ts;
-        const bool repeated = !planned_.emplace(name).second;
-        if (repeated || (MayExist(name) && fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0)) {
+        if (repeated[k] || (MayExist(name) && fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) == 0)) {
             asks[k] = true;
             ++seg;
         }
