@@ -30,6 +30,7 @@ void CopySelectedFiles(frmMainForm& f, const std::string& destination, QWidget* 
     // copy's error window, and is never read. Files of a folder disc are opened relative to
     // their folder, checked once; others are checked right before they are opened.
     CopyOperationHooks hooks;
+    hooks.readInDiscOrder = true; // one seek a file at most, on a CD as on a hard disk
     if (auto opener = DiscOf(f.state)->NewFileOpener()) {
         hooks.openFile = [opener](const std::string& source) { return opener->Open(source); };
         hooks.statFile = [opener](const std::string& source, struct stat& st) {

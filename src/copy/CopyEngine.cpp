@@ -76,7 +76,8 @@ public:
     Copier(const fs::path& dest, CopyObserver& observer, const CopyOptions& options)
         : dest_(dest), observer_(observer), piece_(options.pieceBytes ? options.pieceBytes : 1),
           sourceAllowed_(options.sourceAllowed), openSource_(options.openSource),
-          openFile_(options.openFile), reader_(options.readSource), rng_(std::random_device{}()) {
+          openFile_(options.openFile), reader_(options.readSource),
+          discOrder_(options.readInDiscOrder), rng_(std::random_device{}()) {
         temp_.unnamed = options.unnamedTempFiles;
     }
     ~Copier() {
@@ -145,6 +146,7 @@ private:
     const std::function<bool(const fs::path&, CopySourceData&, int&)>& openSource_;
     const std::function<int(const fs::path&)>& openFile_;
     const SourceReader& reader_;
+    const bool discOrder_;
     std::mt19937_64 rng_;
     int dir_ = -1;
     CopyTempSupport temp_; // what the destination allows its temporary files
@@ -481,6 +483,8 @@ std::vector<size_t> Copier::Plan(const std::vector<fs::path>& sources,
     const size_t n = to - from;
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), from);
+    if (!discOrder_)
+        return order;
     // A name met before in the list is asked about when its turn comes: it starts a segment.
     std::vector<bool> repeated(n, false);
     for (size_t k = 0; k < n; ++k)
@@ -535,7 +539,10 @@ void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<boo
         return ended(i, named ? o : CopyOne(i, sources[i]));
     };
     opened_.resize(sources.size());
-    planned_.reserve(sources.size());
+    if (discOrder_)
+        planned_.reserve(sources.size());
+    else
+        look_ = Look::None; // the list's order: no place is looked for
     for (size_t from = 0; from < sources.size(); from += kPlacesAhead) {
         const size_t to = std::min(sources.size(), from + kPlacesAhead);
         FindPlaces(sources, inFileSystem, places, from, to);

@@ -25,9 +25,10 @@
 // mode, with execute bits only for programs, and the source's modification time. Before the
 // operation ends, what it copied is on the disk. A source may also be a range of bytes of an
 // open descriptor (CopyOptions::openSource), such as a file inside a disc image; it is copied
-// with the same guarantees. The sources are read in the order their data lies on the disc, as
-// far as the file system or the image tells it (see ReadOrder.h); the replace questions keep the
-// list's order, each asked after every file before it in the list and before any after it. The
+// with the same guarantees. The sources may be read in the order their data lies on the disc, as
+// far as the file system or the image tells it (see ReadOrder.h, readInDiscOrder); the replace
+// questions keep the list's order, each asked after every file before it in the list and before
+// any after it. The
 // data of small new files is written on a second thread (see CopyAhead.h) while the next sources
 // are opened; seen from outside, and in its questions, the copy keeps its order all the same.
 
@@ -116,6 +117,9 @@ struct CopyOptions {
     std::function<int(const std::filesystem::path&, struct stat&)> statFile;
     // When set, every read of a source's data goes through it (see SourceReader).
     SourceReader readSource;
+    // Whether the sources are read in the order their data lies on the disc (see above) rather
+    // than in the list's order. The Save of the program sets it.
+    bool readInDiscOrder = false;
 };
 
 // Copies every source file into destFolder under its own name.

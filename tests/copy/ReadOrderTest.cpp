@@ -69,6 +69,7 @@ TEST_P(ReadOrderTest, FilesAreReadInDiscOrderAndQuestionsComeInListOrder) {
     tmp.write("dst/e.doc", "old e");
 
     CopyOptions options;
+    options.readInDiscOrder = true;
     options.openSource = [&](const fs::path& p, CopySourceData& data, int&) {
         const auto& [offset, bytes] = inImage.at(p.filename().native());
         data.fd = open(imageFile.c_str(), O_RDONLY | O_CLOEXEC);
@@ -137,7 +138,9 @@ TEST(ReadOrderFolder, FilesWhoseDataHasAPlaceArriveWithTheQuestionsInListOrder) 
     tmp.write("dst/e.doc", "old e");
 
     RecordingObserver observer({ReplaceAnswer::Yes, ReplaceAnswer::Yes});
-    const CopyResult r = CopyFilesInto(sources, dst, observer);
+    CopyOptions options;
+    options.readInDiscOrder = true;
+    const CopyResult r = CopyFilesInto(sources, dst, observer, options);
 
     EXPECT_EQ(r.filesCopied, 5);
     const std::vector<std::string> tail{"c.doc", "ask c.doc", "d.doc", "e.doc", "ask e.doc"};

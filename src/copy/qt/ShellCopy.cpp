@@ -291,6 +291,7 @@ CopyOutcome RunCopyOperation(const std::string& sources, const std::string& dest
             return h.openSource(p.native(), data, err);
         };
     options.readSource = h.readSource;
+    options.readInDiscOrder = h.readInDiscOrder;
     std::thread worker(RunOperation, op);
     bool finished = false;
     {

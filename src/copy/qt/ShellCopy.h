@@ -22,8 +22,8 @@ struct CopyOutcome {
     bool anyOperationsAborted = false;
 };
 
-// Ways in for the caller. The program passes only sourceAllowed, openSource, openFile and statFile;
-// the rest serve tests and benchmarks.
+// Ways in for the caller. The program passes only sourceAllowed, openSource, openFile, statFile
+// and readInDiscOrder; the rest serve tests and benchmarks.
 struct CopyOperationHooks {
     // On the copying thread, before each source is opened: false makes it fail as a missing
     // file.
@@ -45,6 +45,9 @@ struct CopyOperationHooks {
     size_t pieceBytes = 0;
     // Temporary files with a hidden name from the start, as on file systems without unnamed files.
     bool namedTempFiles = false;
+    // Whether the sources are read in the order their data lies on the disc: see
+    // CopyOptions::readInDiscOrder.
+    bool readInDiscOrder = false;
     // On the copying thread, every read of a source's data: see SourceReader (CopyData.h).
     std::function<ssize_t(int fd, char* buf, size_t n, uint64_t offset)> readSource;
 };
