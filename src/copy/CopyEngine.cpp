@@ -126,7 +126,8 @@ private:
     // the disc's maker wrote the files (their places are then known from the start), or neither
     // (their places stay unknown, and the list order stays).
     void FindPlaces(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
-                    std::vector<SourcePlace>& places, size_t from, size_t to);
+                    const std::vector<uint64_t>& sizes, std::vector<SourcePlace>& places,
+                    size_t from, size_t to);
     // The order in which to copy the sources from..to: see ReadingOrder.
     std::vector<size_t> Plan(const std::vector<fs::path>& sources,
                              const std::vector<SourcePlace>& places, size_t from, size_t to);
@@ -443,7 +444,8 @@ bool Copier::NameWritten(const fs::path& source, CopyAhead::File& f, Outcome& o)
 }
 
 void Copier::FindPlaces(const std::vector<fs::path>& sources, const std::vector<bool>& inFileSystem,
-                        std::vector<SourcePlace>& places, size_t from, size_t to) {
+                        const std::vector<uint64_t>& sizes, std::vector<SourcePlace>& places,
+                        size_t from, size_t to) {
     if (sources.size() < 2)
         return;
     for (size_t i = from; i < to; ++i) {
@@ -455,12 +457,12 @@ void Copier::FindPlaces(const std::vector<fs::path>& sources, const std::vector<
             (!openFile_ && sourceAllowed_ && !sourceAllowed_(sources[i])))
             return;
         FileDescriptor file(OpenSourceFile(openFile_, sources[i]));
-        struct stat st;
-        if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (!file.ok()) {
             look_ = Look::None; // it fails at its turn, where it is opened again
             return;
         }
-        const SourcePlace place = PlaceOnDevice(file.get(), st);
+        // Of the size and device found before the first file; its copy looks at the file anew.
+        const SourcePlace place = PlaceOnDevice(file.get(), places[i].device, sizes[i]);
         if (look_ == Look::First && !place.known) {
             look_ = InodesFollowDiscOrder(file.get()) ? Look::Inodes : Look::None;
             if (look_ == Look::Inodes)
@@ -545,7 +547,7 @@ void Copier::CopyAll(const std::vector<fs::path>& sources, const std::vector<boo
         look_ = Look::None; // the list's order: no place is looked for
     for (size_t from = 0; from < sources.size(); from += kPlacesAhead) {
         const size_t to = std::min(sources.size(), from + kPlacesAhead);
-        FindPlaces(sources, inFileSystem, places, from, to);
+        FindPlaces(sources, inFileSystem, sizes, places, from, to);
         for (const size_t i : Plan(sources, places, from, to)) {
             CopyAhead::File f;
             if (!aheadOff && PrepareAhead(i, sources[i], f)) {

@@ -14,10 +14,10 @@
 #define UDF_SUPER_MAGIC 0x15013346
 #endif
 
-SourcePlace PlaceOnDevice(int fd, const struct stat& st) {
+SourcePlace PlaceOnDevice(int fd, uint64_t device, uint64_t size) {
     SourcePlace p;
-    p.device = static_cast<uint64_t>(st.st_dev);
-    if (st.st_size == 0) {
+    p.device = device;
+    if (size == 0) {
         p.known = true;
         return p;
     }
@@ -43,7 +43,8 @@ SourcePlace PlaceOnDevice(int fd, const struct stat& st) {
     if (errno != EOPNOTSUPP && errno != ENOTTY)
         return p;
     int block = 0; // in: the file's first block; out: its place, in blocks of the file system
-    if (ioctl(fd, FIBMAP, &block) == 0 && block > 0) {
+    struct stat st;
+    if (ioctl(fd, FIBMAP, &block) == 0 && block > 0 && fstat(fd, &st) == 0) {
         p.known = true;
         p.offset = static_cast<uint64_t>(block) * static_cast<uint64_t>(st.st_blksize);
     }

@@ -17,12 +17,12 @@ struct SourcePlace {
     uint64_t offset = 0; // the byte on the device, or in that file
 };
 
-// The place of the regular file fd (with the facts st) on its device, as its file system tells
-// it: FS_IOC_FIEMAP asked for one extent; where the file system has none, FIBMAP where the kernel
-// allows it. Unknown when neither answers, or when the data has no place yet (written and not yet
-// allocated: FIBMAP would force it to the disk, so it is not asked then). An empty file has
-// nothing to read and counts as lying first.
-SourcePlace PlaceOnDevice(int fd, const struct stat& st);
+// The place of the regular file fd (of size bytes, on the file system of device) on its device,
+// as its file system tells it: FS_IOC_FIEMAP asked for one extent; where the file system has none,
+// FIBMAP where the kernel allows it. Unknown when neither answers, or when the data has no place
+// yet (written and not yet allocated: FIBMAP would force it to the disk, so it is not asked then).
+// An empty file has nothing to read and counts as lying first.
+SourcePlace PlaceOnDevice(int fd, uint64_t device, uint64_t size);
 
 // Whether, on the file system of fd, the inode numbers of a folder's files follow the order of
 // their records in the folder, which the disc's maker wrote in the order of their data: ISO 9660
