@@ -61,12 +61,15 @@ private:
 };
 
 enum class Source { LargeFile, SmallFiles, InsideAnImage };
+// How the user stops the copy: its Cancel button, the Escape key, the window's close box.
+enum class Stop { Button, Escape, CloseBox };
 
 struct StallCase {
     const char* name;
     Source source;
     bool oldThere;   // an old file of the first source's name waits at the destination
     bool namedTemps; // temporary files with a hidden name, as on file systems without unnamed ones
+    Stop stop = Stop::Button;
 };
 
 class StalledReadTest : public CopyTest, public ::testing::WithParamInterface<StallCase> {};
@@ -105,9 +108,18 @@ TEST_P(StalledReadTest, CancelEndsTheCopyAtOnceAndTheBlockedReadLeavesNothingBeh
     auto stall = std::make_shared<Stall>();
     const std::weak_ptr<Stall> watch = stall;
     CopyProgressWindow* window = nullptr;
-    stall->onEnter = [&window] {
+    stall->onEnter = [&window, stop = c.stop] {
         QMetaObject::invokeMethod(
-            window, [&window] { window->CancelButton()->click(); }, Qt::QueuedConnection);
+            window,
+            [&window, stop] {
+                if (stop == Stop::Button)
+                    window->CancelButton()->click();
+                else if (stop == Stop::Escape)
+                    window->reject();
+                else
+                    window->close();
+            },
+            Qt::QueuedConnection);
     };
     CopyOperationHooks hooks;
     hooks.pieceBytes = 1 << 20;
@@ -166,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"LargeFileNamedTempNew", Source::LargeFile, false, true},
                       StallCase{"SmallFilesWrittenAhead", Source::SmallFiles, false, false},
                       StallCase{"SmallFilesNamedTempReplacing", Source::SmallFiles, true, true},
-                      StallCase{"InsideAnImageNew", Source::InsideAnImage, false, false}),
+                      StallCase{"InsideAnImageNew", Source::InsideAnImage, false, false},
+                      StallCase{"EscapeKey", Source::LargeFile, true, false, Stop::Escape},
+                      StallCase{"CloseBox", Source::SmallFiles, false, false, Stop::CloseBox}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
