@@ -7,6 +7,7 @@
 #include <linux/magic.h>
 #include <numeric>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <tuple>
 

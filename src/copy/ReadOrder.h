@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 // The order in which a copy reads its sources: on a CD or a hard disk each jump costs a seek, so
