@@ -55,8 +55,33 @@ constexpr uint64_t kAheadBytes = uint64_t{1} << 20;
 // order of the disc together: enough for the order of a chapter's files, few enough descriptors.
 constexpr size_t kPlacesAhead = 256;
 
-// Given back by Copier::TryCopy when the target appeared meanwhile and the file starts over.
-const char kStartOver[] = "start over";
+// What one attempt at a file came to: an outcome, a failure with the system's words (put to the
+// user, who may retry), or a start over (the file is tried again from its look-up, because its
+// name appeared meanwhile or the folder has no unnamed files after all). Continue: the phase
+// that gave it went well, and the next one follows.
+struct Attempt {
+    enum class End { Continue, Copied, NotCopied, Cancelled, Failed, StartOver };
+    End end = End::Continue;
+    const char* reason = nullptr; // Failed only
+
+    static Attempt Fail(const char* why) { return {End::Failed, why}; }
+    // The attempt for an errno value: 0 goes on, ECANCELED is the user's Cancel.
+    static Attempt FromError(int err) {
+        if (err == 0)
+            return {};
+        if (err == ECANCELED)
+            return {End::Cancelled};
+        return Fail(std::strerror(err));
+    }
+    bool GoesOn() const { return end == End::Continue; }
+};
+
+// Where a file is to be written: over an old file of its name, or as a new one; lookedUp says
+// whether the destination was asked for the name (a name it did not have is not).
+struct Target {
+    bool replacing = false;
+    bool lookedUp = false;
+};
 
 // Opens a source of the file system for reading, through openFile when it is set; -1 with errno
 // set when it cannot.
@@ -111,9 +136,23 @@ private:
     // Returns 0 or an errno value.
     int OpenFolder();
     // One attempt at file i: the file of the file system at source, or the bytes given by
-    // range when there is one. A failure sets reason to the system's words (or to kStartOver).
-    Outcome TryCopy(size_t i, const fs::path& source, const CopySourceData* range,
-                    bool& replaceAnswered, const char*& reason);
+    // range when there is one. Its phases follow.
+    Attempt TryCopy(size_t i, const fs::path& source, const CopySourceData* range,
+                    bool& replaceAnswered);
+    // Opens the destination folder and, without a range, the source, which must be a regular
+    // file (file and st then hold it).
+    Attempt OpenForCopy(size_t i, const fs::path& source, const char* name,
+                        const CopySourceData* range, FileDescriptor& file, struct stat& st);
+    // Looks the name up in the destination and asks before an old file is replaced (once per
+    // file: a Retry after an error does not ask again).
+    Attempt DecideTarget(const fs::path& source, const char* name, const CopySourceData* range,
+                         const struct stat& st, bool& replaceAnswered, Target& target);
+    // Writes the data, the time stamp and (for a replacement) makes it durable in tmp; 0 or an
+    // errno value.
+    int WriteCopy(const CopySourceData* range, int file, const struct stat& st,
+                  const Target& target, CopyTempFile& tmp);
+    // Gives the written copy its name, unless the operation has been cancelled.
+    Attempt NameCopy(const char* name, const Target& target, CopyTempFile& tmp);
     // Opens source i and fills f for the writing thread when it is a small regular file whose
     // name the destination does not have; false (nothing asked, nothing kept open) otherwise.
     bool PrepareAhead(size_t i, const fs::path& source, CopyAhead::File& f);
@@ -262,123 +301,125 @@ int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
     return 0;
 }
 
-Outcome Copier::TryCopy(size_t i, const fs::path& source, const CopySourceData* range,
-                        bool& replaceAnswered, const char*& reason) {
+Attempt Copier::TryCopy(size_t i, const fs::path& source, const CopySourceData* range,
+                        bool& replaceAnswered) {
     const char* name = NameOf(source);
-    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-        reason = std::strerror(EISDIR);
-        return Outcome::NotCopied;
-    }
-    if (const int err = OpenFolder()) {
-        reason = std::strerror(err);
-        return Outcome::NotCopied;
-    }
-    FileDescriptor file(range ? -1 : OpenSource(i, source));
-    struct stat ss {};
-    if (!range) {
-        if (file.get() < 0 || fstat(file.get(), &ss) != 0) {
-            reason = std::strerror(errno);
-            return Outcome::NotCopied;
-        }
-        if (!S_ISREG(ss.st_mode)) {
-            reason = std::strerror(S_ISDIR(ss.st_mode) ? EISDIR : EINVAL);
-            return Outcome::NotCopied;
-        }
-    }
+    FileDescriptor file;
+    struct stat st {};
+    if (Attempt a = OpenForCopy(i, source, name, range, file, st); !a.GoesOn())
+        return a;
+    Target target;
+    if (Attempt a = DecideTarget(source, name, range, st, replaceAnswered, target); !a.GoesOn())
+        return a;
+    CopyTempFile tmp;
+    const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, st);
+    if (const int err = tmp.Create(dir_, mode, temp_, rng_))
+        return Attempt::FromError(err);
+    if (!target.lookedUp && !tmp.unnamed())
+        return {Attempt::End::StartOver}; // no unnamed files after all: look the name up first
+    if (const int err = WriteCopy(range, file.get(), st, target, tmp))
+        return Attempt::FromError(err);
+    return NameCopy(name, target, tmp);
+}
 
-    bool replacing = false;
+Attempt Copier::OpenForCopy(size_t i, const fs::path& source, const char* name,
+                            const CopySourceData* range, FileDescriptor& file, struct stat& st) {
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return Attempt::Fail(std::strerror(EISDIR));
+    if (const int err = OpenFolder())
+        return Attempt::Fail(std::strerror(err));
+    if (range)
+        return {};
+    file.reset(OpenSource(i, source));
+    if (file.get() < 0 || fstat(file.get(), &st) != 0)
+        return Attempt::Fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return Attempt::Fail(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    return {};
+}
+
+Attempt Copier::DecideTarget(const fs::path& source, const char* name, const CopySourceData* range,
+                             const struct stat& st, bool& replaceAnswered, Target& target) {
     // A name the destination did not have is not looked up: if it appears meanwhile, naming
     // the unnamed copy fails and the file starts over, with the look-up and its question.
-    const bool lookedUp = MayExist(name) || !temp_.unnamed;
+    target.lookedUp = MayExist(name) || !temp_.unnamed;
     struct stat ts;
-    const int found = lookedUp ? fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) : -1;
-    if (found == 0) {
-        struct stat rs;
-        const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
-        if (resolved && !range && rs.st_dev == ss.st_dev && rs.st_ino == ss.st_ino) {
-            reason = kSameFileReason;
-            return Outcome::NotCopied;
-        }
-        if (resolved && S_ISDIR(rs.st_mode)) {
-            reason = std::strerror(EISDIR);
-            return Outcome::NotCopied;
-        }
-        // Asked once per file: a Retry after an error tries the same file again without asking.
-        if (!replaceAll_ && !replaceAnswered) {
-            switch (observer_.AskReplace(source, dest_ / name)) {
-            case ReplaceAnswer::No:
-                return Outcome::NotCopied;
-            case ReplaceAnswer::Cancel:
-                return Outcome::Cancelled;
-            case ReplaceAnswer::YesToAll:
-                replaceAll_ = true;
-                break;
-            case ReplaceAnswer::Yes:
-                break;
-            }
-            replaceAnswered = true;
-        }
-        replacing = true;
-    } else if (lookedUp && errno != ENOENT) {
-        reason = std::strerror(errno);
-        return Outcome::NotCopied;
+    const int found = target.lookedUp ? fstatat(dir_, name, &ts, AT_SYMLINK_NOFOLLOW) : -1;
+    if (found != 0) {
+        if (target.lookedUp && errno != ENOENT)
+            return Attempt::Fail(std::strerror(errno));
+        return {};
     }
+    struct stat rs;
+    const bool resolved = fstatat(dir_, name, &rs, 0) == 0;
+    if (resolved && !range && rs.st_dev == st.st_dev && rs.st_ino == st.st_ino)
+        return Attempt::Fail(kSameFileReason);
+    if (resolved && S_ISDIR(rs.st_mode))
+        return Attempt::Fail(std::strerror(EISDIR));
+    if (!replaceAll_ && !replaceAnswered) {
+        switch (observer_.AskReplace(source, dest_ / name)) {
+        case ReplaceAnswer::No:
+            return {Attempt::End::NotCopied};
+        case ReplaceAnswer::Cancel:
+            return {Attempt::End::Cancelled};
+        case ReplaceAnswer::YesToAll:
+            replaceAll_ = true;
+            break;
+        case ReplaceAnswer::Yes:
+            break;
+        }
+        replaceAnswered = true;
+    }
+    target.replacing = true;
+    return {};
+}
 
-    CopyTempFile tmp;
-    const mode_t mode = range ? (range->program ? 0777 : 0666) : NewFileMode(source, ss);
-    int err = tmp.Create(dir_, mode, temp_, rng_);
-    if (err == 0 && !lookedUp && !tmp.unnamed()) {
-        // The file system has no unnamed files after all: look the name up first.
-        reason = kStartOver;
-        return Outcome::NotCopied;
-    }
-    if (err == 0 && range) {
+int Copier::WriteCopy(const CopySourceData* range, int file, const struct stat& st,
+                      const Target& target, CopyTempFile& tmp) {
+    int err = 0;
+    if (range) {
         if (range->size > piece_)
             (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
                                 static_cast<off_t>(range->size), POSIX_FADV_SEQUENTIAL);
         err = CopyRange(range->fd, range->offset, range->size, tmp.fd());
-    } else if (err == 0) {
-        if (static_cast<uint64_t>(ss.st_size) > piece_)
-            (void)posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
-        err = CopyData(file.get(), tmp.fd(), static_cast<uint64_t>(ss.st_size));
+    } else {
+        if (static_cast<uint64_t>(st.st_size) > piece_)
+            (void)posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only
+        err = CopyData(file, tmp.fd(), static_cast<uint64_t>(st.st_size));
     }
-    if (err == 0) {
-        // Keep the source's modification time, as the desktop's copy does; a failure here
-        // costs only the time stamp.
-        const struct timespec times[2] = {range ? timespec{0, UTIME_OMIT} : ss.st_atim,
-                                          range ? range->mtime : ss.st_mtim};
-        (void)futimens(tmp.fd(), times);
-        // The old file is only replaced once the new data is safely on the disk. New files are
-        // made durable all together at the end of the operation.
-        if (replacing && fsync(tmp.fd()) != 0)
-            err = errno;
-        if (err == 0 && pathOnly_ && !onDestination_.ok()) {
-            onDestination_.reset(fcntl(tmp.fd(), F_DUPFD_CLOEXEC, 0));
-            if (!onDestination_.ok())
-                err = errno;
-        }
+    if (err != 0)
+        return err;
+    // Keep the source's modification time, as the desktop's copy does; a failure here costs
+    // only the time stamp.
+    const struct timespec times[2] = {range ? timespec{0, UTIME_OMIT} : st.st_atim,
+                                      range ? range->mtime : st.st_mtim};
+    (void)futimens(tmp.fd(), times);
+    // The old file is only replaced once the new data is safely on the disk. New files are made
+    // durable all together at the end of the operation.
+    if (target.replacing && fsync(tmp.fd()) != 0)
+        return errno;
+    if (pathOnly_ && !onDestination_.ok()) {
+        onDestination_.reset(fcntl(tmp.fd(), F_DUPFD_CLOEXEC, 0));
+        if (!onDestination_.ok())
+            return errno;
     }
-    if (err == 0 && !observer_.BeginNaming())
-        err = ECANCELED;
-    else if (err == 0) {
-        err = replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
-        observer_.EndNaming();
-        if (err == EEXIST && !replacing) {
-            // A file of that name appeared meanwhile: start over and ask about it.
-            Given(name);
-            reason = kStartOver;
-            return Outcome::NotCopied;
-        }
-    }
-    if (err == 0)
+    return 0;
+}
+
+Attempt Copier::NameCopy(const char* name, const Target& target, CopyTempFile& tmp) {
+    if (!observer_.BeginNaming())
+        return {Attempt::End::Cancelled};
+    const int err = target.replacing ? tmp.NameReplacing(name, rng_) : tmp.NameAsNew(name);
+    observer_.EndNaming();
+    if (err == EEXIST && !target.replacing) {
+        // A file of that name appeared meanwhile: start over and ask about it.
         Given(name);
-    if (err == ECANCELED)
-        return Outcome::Cancelled;
-    if (err != 0) {
-        reason = std::strerror(err);
-        return Outcome::NotCopied;
+        return {Attempt::End::StartOver};
     }
-    return Outcome::Copied;
+    if (err != 0)
+        return Attempt::FromError(err);
+    Given(name);
+    return {Attempt::End::Copied};
 }
 
 int Copier::OpenSource(size_t i, const fs::path& source) {
@@ -589,25 +630,33 @@ Outcome Copier::CopyOne(size_t i, const fs::path& source) {
         allBytes = startAll;
         if (observer_.CancelRequested())
             return Outcome::Cancelled;
-        const char* reason = nullptr;
-        Outcome o = Outcome::NotCopied;
+        Attempt a;
         CopySourceData range;
         int err = 0;
         const bool ranged = openSource_ && openSource_(source, range, err);
         const FileDescriptor owned(ranged ? range.fd : -1);
         if (ranged && range.fd < 0)
-            reason = std::strerror(EBADF);
+            a = Attempt::Fail(std::strerror(EBADF));
         else if (!ranged && err != 0)
-            reason = range.failure.empty() ? std::strerror(err) : range.failure.c_str();
+            a = Attempt::Fail(range.failure.empty() ? std::strerror(err) : range.failure.c_str());
         else if (!ranged && !openFile_ && sourceAllowed_ && !sourceAllowed_(source))
-            reason = std::strerror(ENOENT);
+            a = Attempt::Fail(std::strerror(ENOENT));
         else
-            o = TryCopy(i, source, ranged ? &range : nullptr, replaceAnswered, reason);
-        if (reason == kStartOver)
+            a = TryCopy(i, source, ranged ? &range : nullptr, replaceAnswered);
+        switch (a.end) {
+        case Attempt::End::Continue: // every phase went on: nothing else ends that way
+        case Attempt::End::Copied:
+            return Outcome::Copied;
+        case Attempt::End::NotCopied:
+            return Outcome::NotCopied;
+        case Attempt::End::Cancelled:
+            return Outcome::Cancelled;
+        case Attempt::End::StartOver:
             continue;
-        if (!reason)
-            return o;
-        switch (observer_.AskError(source, dest_, reason)) {
+        case Attempt::End::Failed:
+            break;
+        }
+        switch (observer_.AskError(source, dest_, a.reason)) {
         case ErrorAnswer::Retry:
             continue;
         case ErrorAnswer::Skip:
