@@ -7,13 +7,13 @@
 #include "ini/IniFile.h"
 #include "system/DirectoryEntry.h"
 #include "system/MessageBoxService.h"
+#include "system/RegularFile.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,40 +36,46 @@ public:
         : iniPath_(iniPath), state_(state), boxes_(boxes) {}
 
     StartupConfiguration Run(const DiscAccess* disc) {
+        // The file is read once, with one sentence for a file that is there but cannot be read;
+        // every setting then comes from those bytes. Without readable bytes every read gives its
+        // default, as for a missing file.
+        std::string bytes;
+        std::string reason;
         if (disc && disc->IsImage()) {
-            // The image never changes: its configuration is read once.
             result_.iniFileFound = disc->Exists(iniPath_.native());
-            std::string bytes;
-            std::string reason;
             if (!result_.iniFileFound)
                 boxes_.Show(MakeMissingIniWarning());
             else if (!disc->Read(iniPath_.native(), kIniMaxFileBytes, bytes, reason))
-                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), reason));
-            // Without readable bytes every read gives its default, as for a missing file.
-            reader_.UseFixedBytes(iniPath_, bytes);
+                FailedWhileReading(reason);
         } else {
             // A configuration that is a link leading off the disc is not the disc's: it is
-            // missing, and nothing of it is read.
+            // refused with that reason, and nothing of it is read.
             const bool offDisc =
                 disc && DirectoryEntryExists(iniPath_) && !disc->StaysOnDisc(iniPath_.native());
             result_.iniFileFound = DirectoryEntryExists(iniPath_) && !offDisc;
-            struct stat st {};
+            std::uint64_t size = 0;
+            const auto read = [&] {
+                return disc ? disc->Read(iniPath_.native(), kIniMaxFileBytes, bytes, reason)
+                            : ReadRegularFile(iniPath_.native(), kIniMaxFileBytes, bytes, reason);
+            };
             if (offDisc) {
                 boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), kLeadsOffTheDisc));
             } else if (!result_.iniFileFound) {
                 boxes_.Show(MakeMissingIniWarning());
-            } else if (const auto reason = IniFileUnreadableReason(iniPath_)) {
-                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *reason));
-            } else if (stat(iniPath_.c_str(), &st) == 0 &&
-                       static_cast<std::uint64_t>(st.st_size) > kIniMaxFileBytes) {
+                // The search does not see a hidden file, but the reader still reads it.
+                if (!read())
+                    bytes.clear();
+            } else if (const auto kind = IniFileKindReason(iniPath_, &size)) {
+                boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), *kind));
+            } else if (size > kIniMaxFileBytes) {
                 // One rule for both kinds of disc: a configuration larger than the reader takes
                 // is refused with its name, never read in part.
                 boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), std::strerror(EFBIG)));
-                reader_.UseFixedBytes(iniPath_, {});
+            } else if (!read()) {
+                FailedWhileReading(reason);
             }
-            if (offDisc)
-                reader_.UseFixedBytes(iniPath_, {});
         }
+        reader_.UseFixedBytes(iniPath_, bytes);
 
         result_.bookName = ReadRequired("Book", ConfigReport::B);
         state_.DefaultFolder = ReadRequired("DefaultFolder", ConfigReport::D);
@@ -89,11 +95,24 @@ public:
     }
 
 private:
+    // A file that is there but fails while it is read (an input/output error, a disc that
+    // stalls and gives up) gets one sentence with its name and the reason. Its settings are
+    // not missing from it: no report names them.
+    void FailedWhileReading(const std::string& reason) {
+        boxes_.Show(MakeUnreadableIniWarning(iniPath_.string(), reason));
+        readFailed_ = true;
+    }
+
+    void Report(const MessageBoxRequest& box) {
+        if (!readFailed_)
+            boxes_.Show(box);
+    }
+
     // A string setting with default "NoValue", reported when the default comes back.
     std::string ReadRequired(const std::string& key, ConfigReport report, int n = 0) {
         std::string value = ReadIniString(reader_, iniPath_, kInit, key, kNoValue);
         if (value == kNoValue)
-            boxes_.Show(MakeConfigReport(report, n));
+            Report(MakeConfigReport(report, n));
         return value;
     }
 
@@ -104,7 +123,7 @@ private:
         const std::optional<int16_t> value = ToInt16(text);
         if (value)
             return *value;
-        boxes_.Show(MakeOutOfRangeReport(key, text, example));
+        Report(MakeOutOfRangeReport(key, text, example));
         return fallback;
     }
 
@@ -115,7 +134,7 @@ private:
         // stays hidden.
         const int16_t show = ReadInt16("Show_Oka" + num, -1, 0, "Show_Oka" + num + " = 1 [or 0]");
         if (show == -1) {
-            boxes_.Show(MakeConfigReport(ConfigReport::S, n));
+            Report(MakeConfigReport(ConfigReport::S, n));
             return;
         }
         state_.SectionImages[n] =
@@ -129,7 +148,7 @@ private:
             if (n == AppState::kSections - 1)
                 PlaceNinthButton();
         } else {
-            boxes_.Show(MakeConfigReport(ConfigReport::M, n));
+            Report(MakeConfigReport(ConfigReport::M, n));
         }
         state_.SectionAbbreviations[n] = ReadRequired(prefix + "_Abbreviation", ConfigReport::A, n);
         state_.SectionFolders[n] = ReadRequired(prefix + "_Folder", ConfigReport::F, n);
@@ -148,7 +167,7 @@ private:
     std::optional<std::string> ReadWelcomeText(const std::string& key, ConfigReport report) {
         std::string value = ReadIniString(reader_, iniPath_, kInit, key, "error");
         if (value == "error") {
-            boxes_.Show(MakeConfigReport(report));
+            Report(MakeConfigReport(report));
             return std::nullopt;
         }
         return value;
@@ -160,6 +179,7 @@ private:
     IniReader reader_;
     StartupConfiguration result_;
     int nextTop_ = kFirstButtonTop;
+    bool readFailed_ = false;
 };
 
 } // namespace

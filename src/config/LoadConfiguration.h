@@ -35,7 +35,8 @@ inline constexpr int kButtonStep = 32;
 // The reading part of start-up: checks that the configuration file exists, reads every setting
 // of section INIT in order into `state` (and the custom entries when the ninth button shows
 // them), and shows each problem through `boxes` in order, going on after each. `state.AppFolder`
-// is not touched. A configuration inside a disc image is read once, from `disc`.
+// is not touched. The file is read once, through `disc`; a file that fails while it is read gets
+// one sentence with its name and the reason, and no report of the settings it would hold.
 StartupConfiguration LoadConfiguration(const std::filesystem::path& iniPath, AppState& state,
                                        MessageBoxService& boxes, const DiscAccess& disc);
 // The same for a configuration on the file system.

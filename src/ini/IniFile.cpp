@@ -264,21 +264,36 @@ int32_t IniParseInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-std::optional<std::string> IniFileUnreadableReason(const std::filesystem::path& file) {
-    const auto systemReason = [](int error) {
-        return std::error_code(error, std::generic_category()).message();
-    };
+namespace {
+
+std::string SystemReason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+} // namespace
+
+std::optional<std::string> IniFileKindReason(const std::filesystem::path& file,
+                                             std::uint64_t* size) {
     struct stat st {};
     if (stat(file.c_str(), &st) != 0)
-        return systemReason(errno);
+        return SystemReason(errno);
     if (S_ISDIR(st.st_mode))
-        return systemReason(EISDIR);
+        return SystemReason(EISDIR);
     if (S_ISFIFO(st.st_mode))
         return "it is a named pipe, not a file";
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
         return "it is a device, not a file";
     if (!S_ISREG(st.st_mode))
         return "it is not a regular file";
+    if (size)
+        *size = static_cast<std::uint64_t>(st.st_size);
+    return std::nullopt;
+}
+
+std::optional<std::string> IniFileUnreadableReason(const std::filesystem::path& file) {
+    const auto systemReason = SystemReason;
+    if (auto kind = IniFileKindReason(file))
+        return kind;
     FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         return systemReason(errno);

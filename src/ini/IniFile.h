@@ -38,6 +38,10 @@ inline constexpr std::size_t kIniMaxFileBytes = 64u << 20;
 // named pipe, not a file"); nullopt when it can be read. Never opens anything but a regular file,
 // so it never blocks.
 std::optional<std::string> IniFileUnreadableReason(const std::filesystem::path& file);
+// The part of that test that looks only at what the path names (a folder, a pipe, a device, a
+// missing entry), without opening it; with size given, a regular file's size is put there.
+std::optional<std::string> IniFileKindReason(const std::filesystem::path& file,
+                                             std::uint64_t* size = nullptr);
 
 // The parsed contents of one file.
 class IniDocument {
