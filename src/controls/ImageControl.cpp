@@ -37,7 +37,28 @@ bool ImageControl::LoadPicture(const std::string& path, const DiscAccess* disc) 
     return true;
 }
 
+void ImageControl::LoadPictureWhenShown(const std::string& path, const DiscAccess* disc) {
+    if (!isHidden()) {
+        LoadPicture(path, disc);
+        return;
+    }
+    ClearPicture();
+    picturePath_ = path;
+    pending_ = true;
+    pendingDisc_ = disc;
+}
+
+void ImageControl::showEvent(QShowEvent* e) {
+    if (pending_) {
+        const std::string path = picturePath_;
+        LoadPicture(path, pendingDisc_);
+    }
+    ClickableLabel::showEvent(e);
+}
+
 void ImageControl::ClearPicture() {
+    pending_ = false;
+    pendingDisc_ = nullptr;
     picturePath_.clear();
     hasPicture_ = false;
     clear();

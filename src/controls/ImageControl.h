@@ -24,9 +24,14 @@ public:
     // returned; its size is then kept. The picture it held before is let go first. With disc
     // given, the file is read from that disc.
     bool LoadPicture(const std::string& path, const DiscAccess* disc = nullptr);
+    // Sets a picture that is loaded from its file when the control is next shown, or at once
+    // when it is not hidden: a control that the first frame does not show reads nothing before
+    // it. A LoadPicture or ClearPicture before then replaces it. disc must outlive the control.
+    void LoadPictureWhenShown(const std::string& path, const DiscAccess* disc = nullptr);
     // Removes the picture.
     void ClearPicture();
-    // The path last given to LoadPicture (empty when none), and whether it loaded.
+    // The path last given to LoadPicture or LoadPictureWhenShown (empty when none), and whether
+    // it loaded.
     const std::string& PicturePath() const { return picturePath_; }
     bool HasPicture() const { return hasPicture_; }
 
@@ -45,6 +50,7 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     // The tooltip is asked of the control that lies on top where the pointer rests: when
     // another control has moved over this one since the pointer arrived (the hover overlay),
@@ -70,4 +76,7 @@ private:
     bool hasPicture_ = false;
     bool pictureHasAlpha_ = false;
     bool overlay_ = false;
+    // A picture set by LoadPictureWhenShown and not yet loaded, with the disc it is read from.
+    bool pending_ = false;
+    const DiscAccess* pendingDisc_ = nullptr;
 };

@@ -9,11 +9,15 @@
 #include "image/ImageCopySource.h"
 #include "system/DirectoryEntry.h"
 #include "system/DiscPath.h"
+#include "system/ReadAhead.h"
+#include "system/ReadAt.h"
 #include "system/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 
 namespace {
 
@@ -61,6 +65,16 @@ public:
     }
     std::shared_ptr<DiscFileOpener> NewFileOpener() const override {
         return std::make_shared<DiscFileOpener>(Bounds());
+    }
+    std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const override {
+        return OrderOnDevice(paths);
+    }
+    void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const override {
+        std::vector<std::string> own;
+        for (const std::string& path : paths)
+            if (PathStaysOnDisc(Bounds(), path))
+                own.push_back(path);
+        ReadFilesAhead(own, maxBytes);
     }
 
 private:
@@ -162,8 +176,56 @@ public:
         return OpenImageCopySource(*image_, *rel, cache_, data, err);
     }
     std::shared_ptr<DiscFileOpener> NewFileOpener() const override { return nullptr; }
+    // The files in the order of their data in the image.
+    std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const override {
+        std::vector<std::pair<std::size_t, std::uint64_t>> placed;
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (const auto data = DataOf(paths[i]))
+                placed.emplace_back(i, data->first);
+        }
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (const auto& p : placed)
+            order.push_back(p.first);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (std::find(order.begin(), order.end(), i) == order.end())
+                order.push_back(i);
+        return order;
+    }
+    // The bytes of the files as they lie in the image file, read in the image's order: the next
+    // read of each, by the image's reader, finds them in the system's cache.
+    void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const override {
+        std::vector<char> buffer(64 * 1024);
+        for (const std::size_t i : OrderOnDisc(paths)) {
+            const auto data = DataOf(paths[i]);
+            if (!data)
+                continue;
+            const std::uint64_t size = std::min<std::uint64_t>(data->second, maxBytes);
+            for (std::uint64_t done = 0; done < size;) {
+                const std::size_t ask =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+                if (ReadFullyAt(image_->Descriptor(), buffer.data(), ask, data->first + done) <= 0)
+                    break; // a file that cannot be read is found when it is loaded
+                done += ask;
+            }
+        }
+    }
 
 private:
+    // Where a file's bytes lie in the image file and how many there are; nullopt for a path that
+    // names no file of the image.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> DataOf(const std::string& path) const {
+        const auto rel = Inside(path);
+        if (!rel)
+            return std::nullopt;
+        const ImageIndex& index = image_->Index();
+        const auto id = index.FindExact(*rel);
+        if (!id || index.At(*id).kind != ImageEntryKind::File)
+            return std::nullopt;
+        return std::make_pair(index.At(*id).dataOffset, index.At(*id).size);
+    }
+
     // The path inside the image for a path below the image's own path; nullopt for any other.
     std::optional<std::string> Inside(const std::string& path) const {
         if (path.compare(0, prefix_.size(), prefix_) == 0)
@@ -182,6 +244,15 @@ private:
 };
 
 } // namespace
+
+std::vector<std::size_t> DiscAccess::OrderOnDisc(const std::vector<std::string>& paths) const {
+    std::vector<std::size_t> order(paths.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    return order;
+}
+
+void DiscAccess::ReadAhead(const std::vector<std::string>& /*paths*/,
+                           std::size_t /*maxBytes*/) const {}
 
 std::string ImageAppFolder(const std::filesystem::path& image, const std::string& innerFolder) {
     std::string folder = image.native() + "/" + innerFolder;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DiscFileOpener;
 class DiscImage;
@@ -56,6 +57,15 @@ public:
     // image); false with err 0 for a file of the file system; false with an errno value in err
     // when the source cannot be read.
     virtual bool OpenCopySource(const std::string& path, CopySourceData& data, int& err) const = 0;
+    // The indices of `paths` (files below the disc folder, as Find gives them) in the order the
+    // files lie on the disc, found without reading them; paths that name no file come last.
+    // The order given when the disc cannot tell.
+    virtual std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const;
+    // Reads at most maxBytes of each of those files in the order they lie on the disc and drops
+    // the bytes, so that the system's cache holds what their next reads need; nothing is kept.
+    // It may wait as long as the disc does: meant for a thread of its own. Nothing when the disc
+    // cannot do it.
+    virtual void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const;
     // For the copy of files of the file system: an opener that checks each folder against the
     // disc's bounds once (DiscFileOpener), for one copy operation. Null for a disc image, whose
     // files are all provided by OpenCopySource.

@@ -12,21 +12,6 @@
 
 namespace {
 
-// The hover pictures the user can reach that cannot be loaded are added to missing, so that the
-// disc's maker sees them in the same warning. One that start-up has just loaded to show it (the
-// highlighted Home button's) is not decoded a second time.
-void CheckHoverPictures(const frmMainForm& f, const StartupConfiguration& config,
-                        const std::vector<std::string>& loaded, std::vector<std::string>& missing) {
-    const AppState& s = f.state;
-    for (const std::string& path : ReachableHoverPictures(s, config)) {
-        if (std::find(missing.begin(), missing.end(), path) != missing.end() ||
-            std::find(loaded.begin(), loaded.end(), path) != loaded.end())
-            continue;
-        if (!CanLoadPicture(FindOnDisc(s, path), nullptr, s.Disc.get()))
-            missing.push_back(path);
-    }
-}
-
 bool Given(const std::string& value) {
     return !value.empty() && value != "NoValue";
 }
@@ -57,27 +42,28 @@ bool InitializeBackground(frmMainForm& f, const DiscPaths& disc) {
     return f.LoadBackground(FindOnDisc(s, DiscPath(s, kFixedPictures[0])), s.Disc.get());
 }
 
-void InitializeApplication(frmMainForm& f, const DiscPaths& disc,
-                           std::optional<bool> backgroundLoaded) {
+std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& disc,
+                                               std::optional<bool> backgroundLoaded) {
     AppState& s = f.state;
     if (!backgroundLoaded)
         backgroundLoaded = InitializeBackground(f, disc);
 
-    std::vector<std::string> missing, loaded;
-    const auto load = [&](ImageControl* control, const std::string& rel) {
-        const std::string path = DiscPath(s, rel);
-        if (LoadDiscPicture(s, control, path))
-            loaded.push_back(path);
-        else
-            missing.push_back(path);
+    // The fixed pictures in their order, then the section pictures. Those the first frame
+    // shows are loaded once the configuration has told which they are, in the order they lie
+    // on the disc; the others are loaded when their controls are first shown.
+    struct Setting {
+        ImageControl* control;
+        std::string path;
+        bool now = false;    // shown in the first frame: loaded before it
+        bool loaded = false; // loaded now, and it could be
     };
-    if (!*backgroundLoaded)
-        missing.push_back(DiscPath(s, kFixedPictures[0]));
-    load(f.imgExitApp, kFixedPictures[1]);
-    load(f.imgHelp, kFixedPictures[2]);
-    load(f.imgOpenInstall, kFixedPictures[3]);
-    load(f.imgSave, kFixedPictures[4]);
-    load(f.imgHome, kFixedPictures[5]);
+    std::vector<Setting> pictures = {
+        {f.imgExitApp, DiscPath(s, kFixedPictures[1])},
+        {f.imgHelp, DiscPath(s, kFixedPictures[2])},
+        {f.imgOpenInstall, DiscPath(s, kFixedPictures[3])},
+        {f.imgSave, DiscPath(s, kFixedPictures[4])},
+        {f.imgHome, DiscPath(s, kFixedPictures[5])},
+    };
     f.lblChapter->SetCaption("");
     f.BringOverlayToFront();
 
@@ -89,9 +75,20 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc,
         const PlacedSectionButton& placed = config.placedButtons[i];
         ImageControl* button = f.imgOka[static_cast<size_t>(placed.index)];
         button->Move(0, placed.top);
-        if (!LoadDiscPicture(s, button, sectionPictures[i]))
-            missing.push_back(sectionPictures[i]);
         button->show();
+        pictures.push_back({button, sectionPictures[i]});
+    }
+    std::vector<std::string> found;
+    for (Setting& p : pictures) {
+        p.now = !p.control->isHidden();
+        found.push_back(FindOnDisc(s, p.path));
+    }
+    for (const size_t i : s.Disc->OrderOnDisc(found)) {
+        Setting& p = pictures[i];
+        if (p.now)
+            p.loaded = p.control->LoadPicture(found[i], s.Disc.get());
+        else
+            p.control->LoadPictureWhenShown(found[i], s.Disc.get());
     }
     // Assistive technology reads each section button by its heading, or by its folder's name
     // when the disc gives no heading.
@@ -113,7 +110,34 @@ void InitializeApplication(frmMainForm& f, const DiscPaths& disc,
 
     s.AtHome = true;
     PrepareHoverImages(f, config.ninthButtonPlaced);
-    CheckHoverPictures(f, config, loaded, missing);
+
+    // The warning names, in start-up's order, the pictures that could not be loaded and those
+    // the user can reach later that the disc does not hold; whether one of those decodes is
+    // found when it is shown.
+    std::vector<std::string> later, loaded;
+    for (const Setting& p : pictures)
+        if (p.loaded)
+            loaded.push_back(p.path);
+        else if (!p.now)
+            later.push_back(p.path);
+    for (const std::string& path : ReachableHoverPictures(s, config))
+        if (std::find(later.begin(), later.end(), path) == later.end() &&
+            std::find(loaded.begin(), loaded.end(), path) == loaded.end())
+            later.push_back(path);
+    const std::vector<std::string> absent = PicturesNotOnDisc(s, later);
+    const auto isAbsent = [&](const std::string& path) {
+        return std::find(absent.begin(), absent.end(), path) != absent.end();
+    };
+    std::vector<std::string> missing;
+    if (!*backgroundLoaded)
+        missing.push_back(DiscPath(s, kFixedPictures[0]));
+    for (const Setting& p : pictures)
+        if ((p.now && !p.loaded) || (!p.now && isAbsent(p.path)))
+            missing.push_back(p.path);
+    for (const std::string& path : ReachableHoverPictures(s, config))
+        if (isAbsent(path) && std::find(missing.begin(), missing.end(), path) == missing.end())
+            missing.push_back(path);
     if (!missing.empty())
         f.messages.Show(MakeMissingPicturesWarning(missing));
+    return PicturesShownNext(s, config);
 }

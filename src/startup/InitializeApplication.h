@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class frmMainForm;
 struct DiscPaths;
@@ -14,5 +16,9 @@ bool InitializeBackground(frmMainForm& f, const DiscPaths& disc);
 // the section buttons, fills the custom-entries list and the home view, and builds the hover
 // pictures. Runs once, before the main window is first shown. backgroundLoaded is the result of
 // InitializeBackground when start-up has already run it on this window; it is run here when not.
-void InitializeApplication(frmMainForm& f, const DiscPaths& disc,
-                           std::optional<bool> backgroundLoaded = std::nullopt);
+// Only what the first frame shows is read: the pictures of hidden controls are loaded when they
+// are first shown, and the warning names the pictures the user can reach later when the disc
+// does not hold them (PicturesNotOnDisc). Returns the pictures the window shows next
+// (PicturesShownNext), to be read ahead once the first frame is there.
+std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& disc,
+                                               std::optional<bool> backgroundLoaded = std::nullopt);

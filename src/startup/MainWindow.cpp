@@ -2,6 +2,7 @@
 
 #include "startup/AttachEvents.h"
 #include "startup/InitializeApplication.h"
+#include "startup/PictureReadAhead.h"
 
 std::unique_ptr<frmMainForm> CreateMainForm(AppState& state, MessageBoxService& messages,
                                             const DiscPaths& disc,
@@ -15,6 +16,7 @@ std::unique_ptr<frmMainForm> CreateMainForm(AppState& state, MessageBoxService& 
             beforeFirstText();
     });
     AttachMainFormEvents(*form);
-    InitializeApplication(*form, disc, background);
+    std::vector<std::string> next = InitializeApplication(*form, disc, background);
+    ReadAheadAfterFirstFrame(*form, state.Disc, std::move(next));
     return form;
 }

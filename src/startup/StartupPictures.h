@@ -23,6 +23,21 @@ std::vector<std::string> SectionPicturePaths(const AppState& s, const StartupCon
 std::vector<std::string> ReachableHoverPictures(const AppState& s,
                                                 const StartupConfiguration& config);
 
+// The pictures of `paths` (full paths, as DiscPath builds them) that the disc does not hold as
+// files, in their order: told from the listing of each picture's folder, read once for all of
+// them (a name is found there exactly, else without regard to letter case, as a lookup of the
+// file finds it); no picture file is opened. A file that is there but does not decode is not
+// among them: it is found when it is shown, and by the check of the disc.
+std::vector<std::string> PicturesNotOnDisc(const AppState& s,
+                                           const std::vector<std::string>& paths);
+
+// What the window shows next, once its first frame is there (full paths): the reachable hover
+// pictures, then the pictures of Open, Install, Save and the normal Home button.
+std::vector<std::string> PicturesShownNext(const AppState& s, const StartupConfiguration& config);
+
+// The first line of the "Warning" box for `count` pictures that could not be loaded.
+std::string MissingPicturesLead(std::size_t count);
+
 // The one "Warning" box that names every picture start-up could not load (full paths, in the
 // order they were tried).
 MessageBoxRequest MakeMissingPicturesWarning(const std::vector<std::string>& missing);

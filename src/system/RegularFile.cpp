@@ -33,20 +33,21 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
         return false;
     }
     const size_t known = static_cast<size_t>(st.st_size);
-    bytes.resize(known);
+    // One byte of room beyond the known size tells, in the same read, that the file ends there:
+    // a file that has not changed costs one read. A file that grew is read on in larger steps.
+    bytes.resize(std::min(maxBytes + 1, known + 1));
     size_t got = 0;
     for (;;) {
-        // Room beyond the known size shows a file that grew meanwhile: one byte tells the
-        // end, a file that grew is read on in larger steps.
         if (got == bytes.size()) {
             if (got > maxBytes) {
                 bytes.clear();
                 error = "file too large";
                 return false;
             }
-            bytes.resize(std::min(maxBytes + 1, got + (got == known ? 1 : 65536)));
+            bytes.resize(std::min(maxBytes + 1, got + 65536));
         }
-        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        const size_t asked = bytes.size() - got;
+        const ssize_t n = ::read(file.get(), bytes.data() + got, asked);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -57,6 +58,8 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
         if (n == 0)
             break;
         got += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < asked && got == known)
+            break;
     }
     if (got > maxBytes) {
         bytes.clear();

@@ -1,9 +1,9 @@
 #include "config/ConfigReports.h"
 #include "config/LoadConfiguration.h"
-#include "disc/DiscAccess.h"
 #include "ini/IniFile.h"
 
 #include "support/TempDir.h"
+#include "support/WatchedDisc.h"
 
 #include <cerrno>
 #include <cstring>
@@ -158,54 +158,6 @@ TEST(IniOnTheDisc, AConfigurationTooLargeIsRefusedWithItsName) {
 
 namespace {
 
-// A folder disc whose reads of one file fail with the system's reason, as a disc that gives an
-// input/output error part-way through a file does (such a read cannot be made to fail here
-// without a failing device); everything else is the folder's own. Counts the reads of that file.
-class FailingReadDisc : public DiscAccess {
-public:
-    FailingReadDisc(std::string folder, std::filesystem::path failing, int error)
-        : disc_(FolderDiscAccess(std::move(folder))), failing_(std::move(failing)), error_(error) {}
-
-    const std::string& AppFolder() const override { return disc_->AppFolder(); }
-    bool IsImage() const override { return false; }
-    bool List(const std::filesystem::path& folder, FolderEntries& entries,
-              std::string& error) const override {
-        return disc_->List(folder, entries, error);
-    }
-    bool Exists(const std::string& path) const override { return disc_->Exists(path); }
-    std::string Find(const std::string& path) const override { return disc_->Find(path); }
-    bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
-              std::string& error) const override {
-        if (path != failing_.native())
-            return disc_->Read(path, maxBytes, bytes, error);
-        ++reads;
-        if (error_ == 0)
-            return disc_->Read(path, maxBytes, bytes, error);
-        bytes.clear();
-        error = std::strerror(error_);
-        return false;
-    }
-    bool StaysOnDisc(const std::string& path) const override { return disc_->StaysOnDisc(path); }
-    std::optional<std::filesystem::path> RealPath(const std::string& path, bool withFolder,
-                                                  std::string& error,
-                                                  ExtractProgress* progress) const override {
-        return disc_->RealPath(path, withFolder, error, progress);
-    }
-    bool OpenCopySource(const std::string& path, CopySourceData& data, int& err) const override {
-        return disc_->OpenCopySource(path, data, err);
-    }
-    std::shared_ptr<DiscFileOpener> NewFileOpener() const override {
-        return disc_->NewFileOpener();
-    }
-
-    mutable int reads = 0;
-
-private:
-    std::shared_ptr<const DiscAccess> disc_;
-    std::filesystem::path failing_;
-    int error_;
-};
-
 // A configuration that fails while it is read gets one sentence that names it and the reason,
 // and no report of the settings it holds; one that reads is read once for all its settings.
 TEST(IniReadFailure, OneSentenceAndTheFileReadOnce) {
@@ -230,12 +182,14 @@ TEST(IniReadFailure, OneSentenceAndTheFileReadOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FailingReadDisc disc(dir.path().native() + "/", ini, c.error);
+        WatchedDisc disc(FolderDiscAccess(dir.path().native() + "/"));
+        if (c.error != 0)
+            disc.FailReads(ini.native(), c.error);
         AppState state;
         ScriptedMessageBoxService boxes;
         const StartupConfiguration cfg = LoadConfiguration(ini, state, boxes, disc);
         EXPECT_TRUE(cfg.iniFileFound);
-        EXPECT_EQ(disc.reads, 1);
+        EXPECT_EQ(disc.Reads(), (std::map<std::string, int>{{ini.native(), 1}}));
         EXPECT_EQ(std::vector<MessageBoxRequest>(boxes.shown.begin(),
                                                  boxes.shown.begin() +
                                                      std::min(boxes.shown.size(), c.boxes.size())),

@@ -134,10 +134,11 @@ TEST_F(PicturesTest, TheOverlayCoversTheHoveredButtonWhateverItsPicture) {
     const fs::path larger = SampleDiscFolder() / "buttons/manual_over.gif";
     const Case cases[] = {
         {"missing", [](const fs::path& p) { fs::remove(p); }, true},
-        {"not a picture", [](const fs::path& p) { WriteFile(p, "GIF89a broken"); }, true},
-        // A sound header does not make a picture: start-up decodes it to know.
+        // Start-up does not read a hover picture: one that is there but does not decode is
+        // found when it is shown (the overlay stays empty), and by the check of the disc.
+        {"not a picture", [](const fs::path& p) { WriteFile(p, "GIF89a broken"); }, false},
         {"a header whose pixels do not decode",
-         [](const fs::path& p) { WriteFile(p, LyingPicture(33, 31)); }, true},
+         [](const fs::path& p) { WriteFile(p, LyingPicture(33, 31)); }, false},
         {"a larger picture",
          [&](const fs::path& p) { fs::copy_file(larger, p, fs::copy_options::overwrite_existing); },
          false},
@@ -205,21 +206,30 @@ TEST_F(PicturesTest, AFifoNeverBlocksStartUpOrHover) {
 }
 
 TEST_F(PicturesTest, PicturesThatDeclareAHugeSizeAreNotDecoded) {
-    const std::vector<std::string> huge = {"backgrnd.gif",      "btn_exit.gif", "btn_home_over.gif",
-                                           "btn_save_over.gif", "manual.gif",   "slides_over.gif"};
-    for (const std::string& name : huge)
-        WriteFile(Button(name), DeclaredGif(5000, 5000));
+    // Those of the first frame are named at start-up; the hover pictures are not read before
+    // they are shown.
+    const std::vector<std::string> shown = {"backgrnd.gif", "btn_exit.gif", "btn_home_over.gif",
+                                            "manual.gif"};
+    const std::vector<std::string> later = {"btn_save_over.gif", "slides_over.gif"};
+    for (const auto& names : {shown, later})
+        for (const std::string& name : names)
+            WriteFile(Button(name), DeclaredGif(5000, 5000));
     fs::remove_all(Button("btn_open.gif"));
     fs::create_directory(Button("btn_open.gif")); // a folder is no picture either
     Start();
-    for (const std::string& name : huge)
+    for (const std::string& name : shown)
         EXPECT_TRUE(Named(name)) << name;
+    for (const std::string& name : later)
+        EXPECT_FALSE(Named(name)) << name;
     EXPECT_TRUE(Named("btn_open.gif"));
     // What the window holds is what the good pictures take.
     EXPECT_LT(f->Pictures().Used(), size_t{4} << 20);
     Hover(f->imgHome);
     EXPECT_FALSE(f->imgButton->HasPicture());
     EXPECT_EQ(f->imgButton->geometry(), f->imgHome->geometry());
+    Hover(f->imgOka[1]); // slides_over.gif
+    EXPECT_FALSE(f->imgButton->HasPicture());
+    EXPECT_EQ(f->imgButton->geometry(), f->imgOka[1]->geometry());
 }
 
 TEST(PictureBudgetTest, PicturesTakeRoomWhileHeldAndTheSizeBoundHolds) {

@@ -1,0 +1,33 @@
+#include "support/WatchedDisc.h"
+
+#include <cstring>
+
+std::map<std::string, int> WatchedDisc::Reads() const {
+    std::lock_guard lock(mutex_);
+    return reads_;
+}
+
+std::vector<std::string> WatchedDisc::ReadAhead() const {
+    std::lock_guard lock(mutex_);
+    return readAhead_;
+}
+
+bool WatchedDisc::Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                       std::string& error) const {
+    {
+        std::lock_guard lock(mutex_);
+        ++reads_[path];
+    }
+    if (const auto failing = failing_.find(path); failing != failing_.end()) {
+        bytes.clear();
+        error = std::strerror(failing->second);
+        return false;
+    }
+    return disc_->Read(path, maxBytes, bytes, error);
+}
+
+void WatchedDisc::ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const {
+    disc_->ReadAhead(paths, maxBytes);
+    std::lock_guard lock(mutex_);
+    readAhead_.insert(readAhead_.end(), paths.begin(), paths.end());
+}
