@@ -72,9 +72,10 @@ public:
             if (std::none_of(missing.begin(), missing.end(),
                              [&](const auto& m) { return m.first == path; }))
                 CheckPicture(path, missing);
+        // Every picture is decoded here, also those start-up only finds missing or not when
+        // they are shown; each gets the words of start-up's box.
         for (const auto& [path, why] : missing)
-            findings_.Error(Relative(path),
-                            "This picture of the disc could not be loaded: " + why + ".");
+            findings_.Error(Relative(path), PictureFindingText(path, why));
 
         for (const PlacedSectionButton& placed : config.placedButtons) {
             if (placed.index == AppState::kSections - 1 && s_.ShowCustomItems == 1)
@@ -106,7 +107,7 @@ private:
                       std::vector<std::pair<std::string, std::string>>& missing) const {
         std::string why;
         if (!CanLoadPicture(FindOnDisc(s_, path), &why, s_.Disc.get()))
-            missing.emplace_back(path, why.empty() ? std::string("not decodable") : why);
+            missing.emplace_back(path, why);
     }
 
     // The setting a start-up box is about, from the box's own text.

@@ -88,3 +88,12 @@ MessageBoxRequest MakeMissingPicturesWarning(const std::vector<std::string>& mis
             "\r\n" + QString::fromUtf8(p.data(), static_cast<qsizetype>(p.size())).toStdString();
     return {"Warning", text, MsgIcon::Exclamation, MsgButtons::Ok};
 }
+
+std::string PictureFindingText(const std::string& path, const std::string& why) {
+    std::string reason = why.empty() ? std::string("not decodable") : why;
+    if (reason[0] >= 'a' && reason[0] <= 'z')
+        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    if (reason.back() != '.')
+        reason += '.';
+    return MakeMissingPicturesWarning({path}).text + "\r\n\r\n" + reason;
+}

@@ -38,6 +38,10 @@ std::vector<std::string> PicturesShownNext(const AppState& s, const StartupConfi
 // The first line of the "Warning" box for `count` pictures that could not be loaded.
 std::string MissingPicturesLead(std::size_t count);
 
+// What the check of a disc says of one picture that cannot be loaded: the words of start-up's
+// "Warning" box for that picture (its full path), then the reason as a sentence of its own.
+std::string PictureFindingText(const std::string& path, const std::string& why);
+
 // The one "Warning" box that names every picture start-up could not load (full paths, in the
 // order they were tried).
 MessageBoxRequest MakeMissingPicturesWarning(const std::vector<std::string>& missing);

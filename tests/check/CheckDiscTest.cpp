@@ -4,6 +4,7 @@
 
 #include "browse/FolderWarning.h"
 #include "config/ConfigReports.h"
+#include "startup/StartupPictures.h"
 #include "support/ImageFixture.h"
 
 #include <algorithm>
@@ -46,6 +47,11 @@ std::function<std::string(const std::string&)> Text(std::string text) {
     return [text](const std::string&) { return text; };
 }
 
+// The words of start-up's "Warning" box for one picture, and the line before the reason.
+std::string StartupBox(const std::string& path) {
+    return MakeMissingPicturesWarning({path}).text + "\r\n\r\n";
+}
+
 std::vector<BrokenDisc> BrokenDiscs() {
     return {
         {"a missing setting",
@@ -69,18 +75,32 @@ std::vector<BrokenDisc> BrokenDiscs() {
         {"a missing picture",
          [](const TestDisc& d) { fs::remove(d.dir() / "buttons/btn_save.gif"); }, Severity::Error,
          "buttons/btn_save.gif",
-         Text("This picture of the disc could not be loaded: No such file or directory.")},
+         [](const std::string& app) {
+             return StartupBox(app + "buttons/btn_save.gif") + "No such file or directory.";
+         }},
         {"a missing hover picture",
          [](const TestDisc& d) { fs::remove(d.dir() / "buttons/manual_over.gif"); },
          Severity::Error, "buttons/manual_over.gif",
-         Text("This picture of the disc could not be loaded: No such file or directory.")},
+         [](const std::string& app) {
+             return StartupBox(app + "buttons/manual_over.gif") + "No such file or directory.";
+         }},
+        // Start-up does not read it before it is shown; the check decodes every picture.
+        {"a hover picture that does not decode",
+         [](const TestDisc& d) { d.File("buttons/manual_over.gif", "GIF89a broken"); },
+         Severity::Error, "buttons/manual_over.gif",
+         [](const std::string& app) {
+             return StartupBox(app + "buttons/manual_over.gif") + "Unable to read image data.";
+         }},
         {"a picture that is a folder",
          [](const TestDisc& d) {
              fs::remove(d.dir() / "buttons/btn_exit.gif");
              d.Folder("buttons/btn_exit.gif");
          },
          Severity::Error, "buttons/btn_exit.gif",
-         Text("This picture of the disc could not be loaded: not a regular file."), false},
+         [](const std::string& app) {
+             return StartupBox(app + "buttons/btn_exit.gif") + "Not a regular file.";
+         },
+         false},
         {"a section folder that is missing",
          [](const TestDisc& d) {
              d.WriteIni(Replaced(GoodIni(), "Oka0_Folder=Manual", "Oka0_Folder=Handbook"));

@@ -3,6 +3,7 @@
 #include "CheckFixture.h"
 
 #include "forms/frmMainForm.h"
+#include "startup/StartupPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,13 @@ TEST(CheckWindowTest, TheCheckGivesTheTextsTheWindowShowsForTheSameDisc) {
             emptySection = f.text;
         if (f.severity != Severity::Error)
             continue;
-        if (f.text.starts_with("This picture of the disc could not be loaded"))
+        if (f.text.starts_with("This picture of the disc could not be loaded")) {
+            // The words of start-up's box for that one picture, then why.
             pictures.push_back(disc.AppFolder() + f.where);
-        else if (f.text.starts_with("File: "))
+            EXPECT_TRUE(
+                f.text.starts_with(MakeMissingPicturesWarning({pictures.back()}).text + "\r\n\r\n"))
+                << f.text;
+        } else if (f.text.starts_with("File: "))
             customEntry = f.text;
         else
             startupTexts.push_back(f.text);
