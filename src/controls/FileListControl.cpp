@@ -1,5 +1,7 @@
 #include "controls/FileListControl.h"
 
+#include "controls/BusyListing.h"
+
 #include "disc/DiscAccess.h"
 
 #include "controls/FileListControlAccessible.h"
@@ -88,8 +90,7 @@ bool FileListControl::SetFolder(const std::filesystem::path& folder, const DiscA
     bool ok = true;
     Fill([&] {
         FolderEntries entries;
-        ok = disc ? disc->List(folder, entries, error_)
-                  : ListFolder(folder, nullptr, entries, error_);
+        ok = ListFolderShowingBusy(folder, disc, entries, error_);
         names_ = std::move(entries.files);
     });
     return ok;

@@ -1,13 +1,12 @@
 #include "controls/FolderLister.h"
 
-#include "disc/DiscAccess.h"
+#include "controls/BusyListing.h"
 
 bool FolderLister::SetFolder(const std::filesystem::path& folder, const DiscAccess* disc) {
     folder_ = folder;
     paths_.clear();
     FolderEntries entries;
-    const bool ok =
-        disc ? disc->List(folder, entries, error_) : ListFolder(folder, nullptr, entries, error_);
+    const bool ok = ListFolderShowingBusy(folder, disc, entries, error_);
     files_ = std::move(entries.files);
     paths_.reserve(entries.folders.size());
     for (size_t i = 0; i < entries.folders.size(); ++i)

@@ -1,6 +1,7 @@
 #include "support/WatchedDisc.h"
 
 #include <cstring>
+#include <thread>
 
 std::map<std::string, int> WatchedDisc::Reads() const {
     std::lock_guard lock(mutex_);
@@ -30,4 +31,11 @@ void WatchedDisc::ReadAhead(const std::vector<std::string>& paths, std::size_t m
     disc_->ReadAhead(paths, maxBytes);
     std::lock_guard lock(mutex_);
     readAhead_.insert(readAhead_.end(), paths.begin(), paths.end());
+}
+
+bool WatchedDisc::List(const std::filesystem::path& folder, FolderEntries& entries,
+                       std::string& error) const {
+    if (slowListing_.count() > 0)
+        std::this_thread::sleep_for(slowListing_);
+    return disc_->List(folder, entries, error);
 }

@@ -2,21 +2,24 @@
 
 #include "disc/DiscAccess.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 // A disc that is another disc, watched: it counts the reads of each file and keeps the files
-// read ahead, and it can make the reads of one file fail with a system error, as a disc that
-// gives an input/output error part-way through a file does (which cannot be made to happen here
-// without a failing device). Everything else is the other disc's own.
+// read ahead; it can make listings slow, and the reads of one file fail with a system error, as a
+// disc that gives an input/output error part-way through a file does (which cannot be made to
+// happen here without a failing device). Everything else is the other disc's own.
 class WatchedDisc : public DiscAccess {
 public:
     explicit WatchedDisc(std::shared_ptr<const DiscAccess> disc) : disc_(std::move(disc)) {}
 
     // From now on every read of `path` fails with `error` (an errno value).
     void FailReads(const std::string& path, int error) { failing_[path] = error; }
+    // From now on every listing takes at least `wait`, as a big folder on a CD does.
+    void SlowListing(std::chrono::milliseconds wait) { slowListing_ = wait; }
     // The reads of each file so far, by path.
     std::map<std::string, int> Reads() const;
     // The files read ahead so far, in the order they were given.
@@ -25,9 +28,7 @@ public:
     const std::string& AppFolder() const override { return disc_->AppFolder(); }
     bool IsImage() const override { return disc_->IsImage(); }
     bool List(const std::filesystem::path& folder, FolderEntries& entries,
-              std::string& error) const override {
-        return disc_->List(folder, entries, error);
-    }
+              std::string& error) const override;
     bool Exists(const std::string& path) const override { return disc_->Exists(path); }
     std::string Find(const std::string& path) const override { return disc_->Find(path); }
     bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
@@ -52,6 +53,7 @@ public:
 private:
     std::shared_ptr<const DiscAccess> disc_;
     std::map<std::string, int> failing_;
+    std::chrono::milliseconds slowListing_{0};
     mutable std::mutex mutex_;
     mutable std::map<std::string, int> reads_;
     mutable std::vector<std::string> readAhead_;
