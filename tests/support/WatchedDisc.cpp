@@ -8,6 +8,11 @@ std::map<std::string, int> WatchedDisc::Reads() const {
     return reads_;
 }
 
+std::vector<std::string> WatchedDisc::ReadOrder() const {
+    std::lock_guard lock(mutex_);
+    return readOrder_;
+}
+
 std::vector<std::string> WatchedDisc::ReadAhead() const {
     std::lock_guard lock(mutex_);
     return readAhead_;
@@ -18,6 +23,7 @@ bool WatchedDisc::Read(const std::string& path, std::size_t maxBytes, std::strin
     {
         std::lock_guard lock(mutex_);
         ++reads_[path];
+        readOrder_.push_back(path);
     }
     if (const auto failing = failing_.find(path); failing != failing_.end()) {
         bytes.clear();

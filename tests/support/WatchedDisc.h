@@ -20,8 +20,9 @@ public:
     void FailReads(const std::string& path, int error) { failing_[path] = error; }
     // From now on every listing takes at least `wait`, as a big folder on a CD does.
     void SlowListing(std::chrono::milliseconds wait) { slowListing_ = wait; }
-    // The reads of each file so far, by path.
+    // The reads of each file so far, by path, and every read in the order it was made.
     std::map<std::string, int> Reads() const;
+    std::vector<std::string> ReadOrder() const;
     // The files read ahead so far, in the order they were given.
     std::vector<std::string> ReadAhead() const;
 
@@ -56,5 +57,6 @@ private:
     std::chrono::milliseconds slowListing_{0};
     mutable std::mutex mutex_;
     mutable std::map<std::string, int> reads_;
+    mutable std::vector<std::string> readOrder_;
     mutable std::vector<std::string> readAhead_;
 };
