@@ -111,32 +111,11 @@ std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& 
     s.AtHome = true;
     PrepareHoverImages(f, config.ninthButtonPlaced);
 
-    // The warning names, in start-up's order, the pictures that could not be loaded and those
-    // the user can reach later that the disc does not hold; whether one of those decodes is
-    // found when it is shown.
-    std::vector<std::string> later, loaded;
+    std::vector<StartupPicture> set;
     for (const Setting& p : pictures)
-        if (p.loaded)
-            loaded.push_back(p.path);
-        else if (!p.now)
-            later.push_back(p.path);
-    for (const std::string& path : ReachableHoverPictures(s, config))
-        if (std::find(later.begin(), later.end(), path) == later.end() &&
-            std::find(loaded.begin(), loaded.end(), path) == loaded.end())
-            later.push_back(path);
-    const std::vector<std::string> absent = PicturesNotOnDisc(s, later);
-    const auto isAbsent = [&](const std::string& path) {
-        return std::find(absent.begin(), absent.end(), path) != absent.end();
-    };
-    std::vector<std::string> missing;
-    if (!*backgroundLoaded)
-        missing.push_back(DiscPath(s, kFixedPictures[0]));
-    for (const Setting& p : pictures)
-        if ((p.now && !p.loaded) || (!p.now && isAbsent(p.path)))
-            missing.push_back(p.path);
-    for (const std::string& path : ReachableHoverPictures(s, config))
-        if (isAbsent(path) && std::find(missing.begin(), missing.end(), path) == missing.end())
-            missing.push_back(path);
+        set.push_back({p.path, p.now, p.loaded});
+    const std::vector<std::string> missing =
+        PicturesStartUpNames(s, config, *backgroundLoaded, set);
     if (!missing.empty())
         f.messages.Show(MakeMissingPicturesWarning(missing));
     return PicturesShownNext(s, config);

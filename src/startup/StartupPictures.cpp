@@ -5,6 +5,7 @@
 #include "system/CaseFold.h"
 
 #include <QString>
+#include <algorithm>
 #include <map>
 
 std::vector<std::string> SectionPicturePaths(const AppState& s,
@@ -65,6 +66,37 @@ std::vector<std::string> PicturesNotOnDisc(const AppState& s,
             absent.push_back(path);
     }
     return absent;
+}
+
+std::vector<std::string> PicturesStartUpNames(const AppState& s, const StartupConfiguration& config,
+                                              bool backgroundLoaded,
+                                              const std::vector<StartupPicture>& set) {
+    const auto in = [](const std::vector<std::string>& list, const std::string& path) {
+        return std::find(list.begin(), list.end(), path) != list.end();
+    };
+    // The pictures not read yet, each asked of the disc once.
+    std::vector<std::string> later, loaded;
+    for (const StartupPicture& p : set)
+        if (p.loaded)
+            loaded.push_back(p.path);
+        else if (!p.shown && !in(later, p.path))
+            later.push_back(p.path);
+    const std::vector<std::string> reachable = ReachableHoverPictures(s, config);
+    for (const std::string& path : reachable)
+        if (!in(later, path) && !in(loaded, path))
+            later.push_back(path);
+    const std::vector<std::string> absent = PicturesNotOnDisc(s, later);
+
+    std::vector<std::string> named;
+    if (!backgroundLoaded)
+        named.push_back(DiscPath(s, kFixedPictures[0]));
+    for (const StartupPicture& p : set)
+        if (p.shown ? !p.loaded : in(absent, p.path))
+            named.push_back(p.path);
+    for (const std::string& path : reachable)
+        if (in(absent, path) && !in(named, path))
+            named.push_back(path);
+    return named;
 }
 
 std::vector<std::string> PicturesShownNext(const AppState& s, const StartupConfiguration& config) {

@@ -31,6 +31,22 @@ std::vector<std::string> ReachableHoverPictures(const AppState& s,
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths);
 
+// A picture start-up sets (its path as DiscPath builds it), whether the first frame shows it
+// (then start-up loaded it) and whether that load succeeded.
+struct StartupPicture {
+    std::string path;
+    bool shown = false;
+    bool loaded = false;
+};
+
+// The pictures start-up's "Warning" names, in its order: the background when it did not load;
+// of `set` (the fixed pictures, then the section pictures) each shown one that did not load and
+// each other one that the disc does not hold; then each reachable hover picture that the disc
+// does not hold. Whether a picture that is there decodes is found when it is shown.
+std::vector<std::string> PicturesStartUpNames(const AppState& s, const StartupConfiguration& config,
+                                              bool backgroundLoaded,
+                                              const std::vector<StartupPicture>& set);
+
 // What the window shows next, once its first frame is there (full paths): the reachable hover
 // pictures, then the pictures of Open, Install, Save and the normal Home button.
 std::vector<std::string> PicturesShownNext(const AppState& s, const StartupConfiguration& config);
