@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <future>
+#include <system_error>
 
 namespace {
 
@@ -28,12 +29,18 @@ void ShowBusyUntilTheWindowWaits() {
 bool ListFolderShowingBusy(const std::filesystem::path& folder, const DiscAccess* disc,
                            FolderEntries& entries, std::string& error) {
     const auto deadline = std::chrono::steady_clock::now() + kBusyPointerAfter;
-    // The thread works on this call's own entries and error, which outlive it: the call
-    // returns only once the listing is done.
-    std::future<bool> listed = std::async(std::launch::async, [&] {
+    const auto list = [&] {
         return disc ? disc->List(folder, entries, error)
                     : ListFolder(folder, nullptr, entries, error);
-    });
+    };
+    // The thread works on this call's own entries and error, which outlive it: the call
+    // returns only once the listing is done.
+    std::future<bool> listed;
+    try {
+        listed = std::async(std::launch::async, list);
+    } catch (const std::system_error&) {
+        return list(); // no thread to be had: the window's thread lists, without the pointer
+    }
     if (listed.wait_until(deadline) == std::future_status::timeout)
         ShowBusyUntilTheWindowWaits();
     return listed.get();

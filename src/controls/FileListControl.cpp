@@ -1,9 +1,8 @@
 #include "controls/FileListControl.h"
 
-#include "controls/BusyListing.h"
-
 #include "disc/DiscAccess.h"
 
+#include "controls/BusyListing.h"
 #include "controls/FileListControlAccessible.h"
 #include "controls/FileRowDelegate.h"
 #include "controls/LeftButtonOnly.h"

@@ -291,16 +291,15 @@ std::optional<std::string> IniFileKindReason(const std::filesystem::path& file,
 }
 
 std::optional<std::string> IniFileUnreadableReason(const std::filesystem::path& file) {
-    const auto systemReason = SystemReason;
     if (auto kind = IniFileKindReason(file))
         return kind;
     FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
-        return systemReason(errno);
+        return SystemReason(errno);
     char byte;
     while (read(fd.get(), &byte, 1) < 0) {
         if (errno != EINTR)
-            return systemReason(errno);
+            return SystemReason(errno);
     }
     return std::nullopt;
 }

@@ -12,8 +12,7 @@
 namespace {
 
 constexpr size_t kBytesPerPixel = 4;
-constexpr size_t kMaxPictureBytes =
-    size_t{kMaxPictureSide} * size_t{kMaxPictureSide} * kBytesPerPixel;
+constexpr size_t kMaxPictureBytes = kMaxPictureFileBytes;
 
 void Say(std::string* why, const std::string& text) {
     if (why)

@@ -47,6 +47,9 @@ private:
 // Pictures larger than this in either direction are not decoded: no picture of a disc comes
 // near it, and a file that declares more is broken or hostile.
 constexpr int kMaxPictureSide = 4096;
+// The most bytes of a picture file that are read: a picture file is never larger than its
+// pixels uncompressed.
+constexpr size_t kMaxPictureFileBytes = size_t{kMaxPictureSide} * size_t{kMaxPictureSide} * 4;
 
 // A picture read from its file.
 struct Picture {

@@ -7,11 +7,10 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QWidget>
+#include <system_error>
 #include <thread>
 
 namespace {
-
-constexpr std::size_t kMaxPictureFileBytes = size_t{kMaxPictureSide} * size_t{kMaxPictureSide} * 4;
 
 // Watches the window for its first paint; the reading starts once that paint is done.
 class FirstFrameWatch : public QObject {
@@ -36,13 +35,17 @@ protected:
 private:
     void Start() {
         // The thread has its own share of the disc and the paths; it is not waited for.
-        std::thread([disc = disc_, paths = std::move(paths_)] {
-            std::vector<std::string> found;
-            found.reserve(paths.size());
-            for (const std::string& path : paths)
-                found.push_back(disc->Find(path));
-            disc->ReadAhead(found, kMaxPictureFileBytes);
-        }).detach();
+        try {
+            std::thread([disc = disc_, paths = std::move(paths_)] {
+                std::vector<std::string> found;
+                found.reserve(paths.size());
+                for (const std::string& path : paths)
+                    found.push_back(disc->Find(path));
+                disc->ReadAhead(found, kMaxPictureFileBytes);
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: the pictures are read when they are shown, as always.
+        }
         deleteLater();
     }
 
