@@ -1,3 +1,5 @@
+#include "config/ConfigReports.h"
+#include "controls/Geometry.h"
 #include "image/ImageCache.h"
 #include "startup/StartupPictures.h"
 #include "support/ImageFixture.h"
@@ -7,6 +9,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -99,6 +102,25 @@ TEST(StartupReads, TheFirstFrameReadsOnlyWhatItShowsAndTheRestIsReadAheadAfterIt
         EXPECT_TRUE(form->imgOpenInstall->HasPicture());
         EXPECT_GE(watched->Reads()[b + "btn_open.gif"], 1);
     }
+}
+
+// A configuration that fails while it is read gets one sentence before the window, not a row
+// of reports; the window then opens as for a disc without settings.
+TEST(StartupReads, AConfigurationThatFailsWhileItIsReadGetsOneSentence) {
+    TestDisc disc;
+    disc.WriteIni(IniWithSections({{0, "A"}}));
+    const auto watched = std::make_shared<WatchedDisc>(FolderDiscAccess(disc.AppFolder()));
+    watched->FailReads(disc.IniPath(), EIO);
+    DiscPaths paths = disc.Paths();
+    paths.access = watched;
+    AppState state;
+    ScriptedMessageBoxService messages;
+    std::unique_ptr<frmMainForm> form = CreateMainForm(state, messages, paths);
+    EXPECT_EQ(messages.shown, std::vector<MessageBoxRequest>{
+                                  MakeUnreadableIniWarning(disc.IniPath(), "Input/output error")});
+    EXPECT_EQ(watched->Reads()[disc.IniPath()], 1);
+    EXPECT_FALSE(Shown(form->imgOka[0]));
+    EXPECT_EQ(form->lblBookName->Caption(), "NoValue");
 }
 
 } // namespace
