@@ -44,8 +44,9 @@ TEST(BusyPointer, AClickThatWaitsOnTheDiscShowsTheBusyPointerUntilTheWindowIsRea
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // A hover lists nothing.
-    UserMove(form->imgExitApp, QPoint(4, 4));
+    UserMove(form->imgExitApp, QPoint(6, 6));
     EXPECT_EQ(Pointer(), Qt::ArrowCursor);
+    UserMove(form.get(), QPoint(630, 300)); // the pointer leaves no button under it
 }
 
 } // namespace

@@ -101,6 +101,7 @@ TEST(StartupReads, TheFirstFrameReadsOnlyWhatItShowsAndTheRestIsReadAheadAfterIt
         EXPECT_TRUE(form->imgOpenInstall->isVisible());
         EXPECT_TRUE(form->imgOpenInstall->HasPicture());
         EXPECT_GE(watched->Reads()[b + "btn_open.gif"], 1);
+        UserMove(form.get(), QPoint(630, 300)); // the pointer leaves no button under it
     }
 }
 
