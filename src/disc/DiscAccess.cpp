@@ -40,6 +40,7 @@ public:
         return ListFolder(folder, &Bounds(), entries, error);
     }
     bool Exists(const std::string& path) const override { return DirectoryEntryExists(path); }
+    bool HoldsFile(const std::string& path) const override { return IsRegularFile(path); }
     std::string Find(const std::string& path) const override {
         if (appFolder_.empty() || path.compare(0, appFolder_.size(), appFolder_) != 0)
             return path;
@@ -67,7 +68,7 @@ public:
         return std::make_shared<DiscFileOpener>(Bounds());
     }
     std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const override {
-        return OrderOnDevice(paths);
+        return OrderOfNames(paths);
     }
     void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const override {
         std::vector<std::string> own;
@@ -118,6 +119,7 @@ public:
         const auto rel = Inside(path);
         return rel ? prefix_ + disc_.Resolve(*rel) : path;
     }
+    bool HoldsFile(const std::string& path) const override { return DataOf(path).has_value(); }
     bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
               std::string& error) const override {
         const auto rel = Inside(path);
@@ -244,6 +246,10 @@ private:
 };
 
 } // namespace
+
+bool DiscAccess::HoldsFile(const std::string& path) const {
+    return Exists(path);
+}
 
 std::vector<std::size_t> DiscAccess::OrderOnDisc(const std::vector<std::string>& paths) const {
     std::vector<std::size_t> order(paths.size());

@@ -41,6 +41,9 @@ public:
     // The path as it is on the disc: below the disc folder each component found exactly or else
     // without regard to letter case (ResolveDiscPath); other paths as they are.
     virtual std::string Find(const std::string& path) const = 0;
+    // Whether the path names a file of the disc that could be read (a regular file; a link
+    // counts as what it leads to), told from the disc's records without opening the file.
+    virtual bool HoldsFile(const std::string& path) const;
     // At most maxBytes of a regular file (ReadRegularFile's checks). False with the reason.
     virtual bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
                       std::string& error) const = 0;
@@ -58,7 +61,8 @@ public:
     // when the source cannot be read.
     virtual bool OpenCopySource(const std::string& path, CopySourceData& data, int& err) const = 0;
     // The indices of `paths` (files below the disc folder, as Find gives them) in the order the
-    // files lie on the disc, found without reading them; paths that name no file come last.
+    // files lie on the disc, found without opening them: for a disc image the places of their
+    // data (paths that name no file last), for a folder the order of their names (OrderOfNames).
     // The order given when the disc cannot tell.
     virtual std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const;
     // Reads at most maxBytes of each of those files in the order they lie on the disc and drops

@@ -2,11 +2,9 @@
 
 #include "browse/DiscFiles.h"
 #include "disc/DiscAccess.h"
-#include "system/CaseFold.h"
 
 #include <QString>
 #include <algorithm>
-#include <map>
 
 std::vector<std::string> SectionPicturePaths(const AppState& s,
                                              const StartupConfiguration& config) {
@@ -32,39 +30,13 @@ std::vector<std::string> ReachableHoverPictures(const AppState& s,
     return reachable;
 }
 
-namespace {
-
-// Whether the listed files hold `name`, exactly or without regard to letter case.
-bool Holds(const NameList& files, const std::string& name) {
-    const std::string folded = CaseFold(name);
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i] == name || FoldsTo(files[i], folded))
-            return true;
-    return false;
-}
-
-} // namespace
-
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths) {
     const auto disc = DiscOf(s);
-    // Each folder's files, listed once; nullopt for a folder that cannot be listed.
-    std::map<std::string, std::optional<FolderEntries>> folders;
     std::vector<std::string> absent;
-    for (const std::string& path : paths) {
-        const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        auto [at, added] = folders.try_emplace(folder);
-        if (added) {
-            FolderEntries entries;
-            std::string error;
-            if (disc->List(disc->Find(folder), entries, error))
-                at->second = std::move(entries);
-        }
-        if (name.empty() || !at->second || !Holds(at->second->files, name))
+    for (const std::string& path : paths)
+        if (!disc->HoldsFile(disc->Find(path)))
             absent.push_back(path);
-    }
     return absent;
 }
 

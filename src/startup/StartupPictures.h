@@ -24,9 +24,9 @@ std::vector<std::string> ReachableHoverPictures(const AppState& s,
                                                 const StartupConfiguration& config);
 
 // The pictures of `paths` (full paths, as DiscPath builds them) that the disc does not hold as
-// files, in their order: told from the listing of each picture's folder, read once for all of
-// them (a name is found there exactly, else without regard to letter case, as a lookup of the
-// file finds it); no picture file is opened. A file that is there but does not decode is not
+// files, in their order: each looked up as loading it would (its name exactly, else without
+// regard to letter case, from the folder's listing) and told from the disc's records of what
+// that name is; no picture file is opened. A file that is there but does not decode is not
 // among them: it is found when it is shown, and by the check of the disc.
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths);

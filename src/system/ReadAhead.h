@@ -1,18 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-// The indices of `paths` in the order of their inode numbers, which file systems hand out in the
-// order they lay the files down (on an ISO 9660 disc: the place of the file's record), found
-// without opening any file. A path that names no regular file keeps its place after the others.
-std::vector<std::size_t> OrderOnDevice(const std::vector<std::string>& paths);
+// The indices of `paths` in the order of their names (byte order of the whole path), found
+// without asking the file system anything: the order in which the file systems of discs record a
+// folder's files (ISO 9660 and UDF sort a folder's records by name) and in which mastering and
+// copying lay their data down. The order for files whose places the file system does not tell.
+std::vector<std::size_t> OrderOfNames(const std::vector<std::string>& paths);
 
 // Reads the regular files `paths` (at most maxBytes of each) in the order they lie on their
-// device (the physical place of each file's first extent where the file system tells it, FIEMAP,
-// else the inode order) and drops the bytes: what later reads of them need is then in the system's
-// cache, and nothing is kept here. Opens without blocking and never waits on a FIFO or a device.
-// Meant for a thread of its own: it may wait as long as the device does.
+// device and drops the bytes: what later reads of them need is then in the system's cache, and
+// nothing is kept here. The order is the physical place of each file's first extent where the
+// file system tells it for every file (FIEMAP), else OrderOfNames. Opens without blocking and
+// never waits on a FIFO or a device. Meant for a thread of its own: it may wait as long as the
+// device does.
 void ReadFilesAhead(const std::vector<std::string>& paths, std::size_t maxBytes);

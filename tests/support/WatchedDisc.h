@@ -32,6 +32,7 @@ public:
               std::string& error) const override;
     bool Exists(const std::string& path) const override { return disc_->Exists(path); }
     std::string Find(const std::string& path) const override { return disc_->Find(path); }
+    bool HoldsFile(const std::string& path) const override { return disc_->HoldsFile(path); }
     bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
               std::string& error) const override;
     bool StaysOnDisc(const std::string& path) const override { return disc_->StaysOnDisc(path); }
