@@ -4,12 +4,12 @@
 #include "disc/DiscBounds.h"
 #include "disc/DiscFileOpener.h"
 #include "disc/ImageDisc.h"
+#include "disc/ReadAhead.h"
 #include "image/DiscImage.h"
 #include "image/ImageCache.h"
 #include "image/ImageCopySource.h"
 #include "system/DirectoryEntry.h"
 #include "system/DiscPath.h"
-#include "system/ReadAhead.h"
 #include "system/ReadAt.h"
 #include "system/RegularFile.h"
 

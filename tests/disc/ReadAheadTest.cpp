@@ -1,4 +1,4 @@
-#include "system/ReadAhead.h"
+#include "disc/ReadAhead.h"
 #include "support/TempDir.h"
 #include "support/Watchdog.h"
 
