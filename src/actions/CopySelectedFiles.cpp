@@ -6,8 +6,6 @@
 #include "disc/DiscFileOpener.h"
 #include "forms/frmMainForm.h"
 
-#include <sys/stat.h>
-
 std::string SelectedFilesList(const FileListControl& list) {
     const std::string& folder = list.Folder().native();
     std::string sources;
