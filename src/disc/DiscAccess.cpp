@@ -49,7 +49,14 @@ public:
     }
     bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
               std::string& error) const override {
-        return ReadRegularFile(path, maxBytes, bytes, error);
+        // What the file opened turned out to be, every link followed, must lie on the disc: a
+        // picture or the configuration is never read from off the disc.
+        return ReadRegularFile(path, maxBytes, bytes, error, [this](int fd, std::string& why) {
+            if (IsOnDisc(Bounds(), OpenedPath(fd)))
+                return true;
+            why = "it leads off the disc through a symbolic link";
+            return false;
+        });
     }
     bool StaysOnDisc(const std::string& path) const override {
         return PathStaysOnDisc(Bounds(), path);

@@ -14,8 +14,22 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string OpenedPath(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size())
+        return {};
+    target.resize(static_cast<size_t>(n));
+    // An unlinked file is named with this mark after the path it had.
+    if (target.front() != '/' || target.ends_with(" (deleted)"))
+        return {};
+    return target;
+}
+
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
-                     std::string& error) {
+                     std::string& error,
+                     const std::function<bool(int fd, std::string& error)>& accept) {
     bytes.clear();
     error.clear();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
@@ -37,6 +51,8 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
         error = "file too large";
         return false;
     }
+    if (accept && !accept(file.get(), error))
+        return false;
     const size_t known = static_cast<size_t>(st.st_size);
     // One byte of room beyond the known size tells, in the same read, that the file ends there:
     // a file that has not changed costs one read. A file that grew is read on in larger steps.

@@ -116,4 +116,30 @@ TEST_F(DiscLinksTest, ASectionFolderLinkedOffTheDiscIsNotOpenedAndTheWarningSays
     EXPECT_EQ(fx.messages.shown, std::vector<MessageBoxRequest>{note});
 }
 
+// A picture that is a symbolic link is read only when what it leads to lies on the disc: the
+// Exit picture leads off it and stays empty (and start-up names it), the first section's picture
+// leads to a folder of the disc and shows.
+TEST(DiscPictureLinksTest, APictureIsReadOnlyFromTheDisc) {
+    TempDir outside;
+    TestDisc disc;
+    disc.File("Sec/Chapter 1/a.pdf");
+    disc.WriteIni(IniWithSections({{0, "Sec"}}));
+    const fs::path buttons = disc.dir() / "buttons";
+    const std::string section = "manual.gif"; // the first section's picture
+    fs::copy_file(buttons / "btn_exit.gif", outside / "exit.gif");
+    fs::create_directory(disc.dir() / "Art");
+    fs::copy_file(buttons / section, disc.dir() / "Art" / section);
+    fs::remove(buttons / "btn_exit.gif");
+    fs::remove(buttons / section);
+    ASSERT_EQ(symlink((outside / "exit.gif").c_str(), (buttons / "btn_exit.gif").c_str()), 0);
+    ASSERT_EQ(symlink(("../Art/" + section).c_str(), (buttons / section).c_str()), 0);
+
+    FormFixture fx;
+    fx.Start(disc);
+    EXPECT_FALSE(fx.form->imgExitApp->HasPicture());
+    EXPECT_TRUE(fx.form->imgOka[0]->HasPicture());
+    ASSERT_FALSE(fx.messages.shown.empty());
+    EXPECT_NE(fx.messages.shown.back().text.find("btn_exit.gif"), std::string::npos);
+}
+
 } // namespace
