@@ -269,12 +269,18 @@ bool NameOf(const unsigned char* p, std::size_t length, std::string& out) {
     if (length < 1 || (p[0] != 8 && p[0] != 16))
         return false;
     const bool wide = p[0] == 16;
-    for (std::size_t i = 1; i + (wide ? 1 : 0) < length; i += wide ? 2 : 1) {
-        const unsigned c = wide ? (p[i] << 8 | p[i + 1]) : p[i];
+    const std::size_t units = wide ? (length - 1) / 2 : length - 1;
+    const std::size_t start = out.size();
+    // Room for the longest form (three bytes a unit at most), cut to what was written.
+    out.resize(start + units * (wide ? 3 : 2));
+    char* w = out.data() + start;
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned c = wide ? (p[1 + 2 * i] << 8 | p[2 + 2 * i]) : p[1 + i];
         if (c == 0)
             return false;
-        AppendUtf16Unit(out, static_cast<std::uint16_t>(c));
+        w = PutUtf16Unit(w, static_cast<std::uint16_t>(c));
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return true;
 }
 
@@ -426,8 +432,7 @@ private:
         if (!folders_.insert(folder.source.entryBlock).second)
             return Fail("its folders form a loop at \"" + folder.path + "\"");
         const bool throughLibrary = folder.source.data.has_value();
-        std::string data;
-        bool listed = DataOf(folder.source, data) && ListFolder(data);
+        bool listed = ListFolderAt(folder.source);
         if (!listed && !tooMany_ && !throughLibrary) {
             // Not a folder's data where the entry says: read as the library reads it.
             const std::size_t slash = folder.path.rfind('/');
@@ -435,7 +440,7 @@ private:
                 slash == std::string::npos ? std::string() : folder.path.substr(0, slash);
             FolderSource viaLibrary;
             listed = LibraryFolder(parent, folder.path.substr(slash + 1), viaLibrary) &&
-                     ListFolder(*viaLibrary.data);
+                     ListFolderAt(viaLibrary);
         }
         if (tooMany_)
             return false;
@@ -482,24 +487,27 @@ private:
         return true;
     }
 
-    // A folder's data as its entry, read before, says it lies: false when it is held in a way
-    // left to the library (or lies past the image's data).
-    bool DataOf(FolderSource& source, std::string& data) {
-        if (source.data) {
-            data = std::move(*source.data);
-            source.data.reset();
-            return true;
-        }
-        if (source.adType == 3) {
-            data.assign(source.ads, 0, std::min<std::uint64_t>(source.size, source.ads.size()));
-            return true;
-        }
+    // Lists the children of a folder from its data, where its entry (read before) says it
+    // lies, handed to the listing in the pieces that the image's blocks give: false when the
+    // data is no folder's, or is held in a way left to the library, or lies past the image's
+    // data.
+    bool ListFolderAt(const FolderSource& source) {
+        const auto all = [&](std::string_view data) {
+            BeginListing(data.size());
+            return List(data) && EndListing();
+        };
+        if (source.data)
+            return all(*source.data);
+        if (source.adType == 3)
+            return all(std::string_view(source.ads)
+                           .substr(0, std::min<std::uint64_t>(source.size, source.ads.size())));
         if (source.adType > 1 || source.size > std::uint64_t{kStepBlocks} * kBlock)
             return false;
+        BeginListing(source.size);
         const std::size_t step = source.adType == 0 ? 8 : 16;
-        data.clear();
+        std::uint64_t listed = 0;
         std::string error;
-        for (std::size_t at = 0; at + step <= source.ads.size() && data.size() < source.size;
+        for (std::size_t at = 0; at + step <= source.ads.size() && listed < source.size;
              at += step) {
             const auto* p = reinterpret_cast<const unsigned char*>(source.ads.data() + at);
             const std::uint32_t length = U32(p) & 0x3FFFFFFF;
@@ -508,7 +516,7 @@ private:
             if ((U32(p) >> 30) != 0 || (step == 16 && U16(p + 8) != icbPartition_))
                 return false;
             const std::int64_t lba = icbBase_ + U32(p + 4);
-            const std::uint64_t take = std::min<std::uint64_t>(length, source.size - data.size());
+            const std::uint64_t take = std::min<std::uint64_t>(length, source.size - listed);
             if (lba < 0)
                 return false;
             const std::uint64_t from = static_cast<std::uint64_t>(lba) * kBlock;
@@ -516,13 +524,13 @@ private:
                 !image_.Stream(
                     from, take,
                     [&](const char* bytes, std::size_t size) {
-                        data.append(bytes, size);
-                        return true;
+                        return List(std::string_view(bytes, size));
                     },
                     error))
                 return false;
+            listed += take;
         }
-        return data.size() == source.size;
+        return listed == source.size && EndListing();
     }
 
     // A folder read through the library, by its name in the folder at `parent`: its entry and
@@ -545,40 +553,108 @@ private:
     }
 
     // The children of a folder from its file identifiers (ECMA-167 4/14.4), parent and deleted
-    // ones left out; false when the data is no folder's.
-    bool ListFolder(std::string_view data) {
+    // ones left out: its data of `size` bytes handed to List in pieces, in order, then
+    // EndListing, which is false when the data is no folder's (as List is at once).
+    void BeginListing(std::uint64_t size) {
         children_.Clear();
         idents_.clear();
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-        std::size_t at = 0;
-        while (data.size() - at >= 38) {
-            if (TagId(p + at, data.size() - at) != kTagFileIdentifier)
+        carry_.clear();
+        skip_ = 0;
+        // An identifier takes 40 bytes at least; the names take fewer bytes than it.
+        const auto most = static_cast<std::size_t>(size / 40);
+        children_.list.reserve(most);
+        idents_.reserve(most);
+        children_.text.reserve(static_cast<std::size_t>(size));
+    }
+
+    bool List(std::string_view piece) {
+        const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+        std::size_t at = std::min<std::size_t>(skip_, piece.size());
+        skip_ -= at;
+        // An identifier begun in the piece before is completed first.
+        if (!carry_.empty()) {
+            const std::size_t header =
+                std::min(38 - std::min<std::size_t>(carry_.size(), 38), piece.size() - at);
+            carry_.append(piece.substr(at, header));
+            at += header;
+            if (carry_.size() < 38)
+                return true;
+            const std::size_t need = IdentifierBytes(carry_);
+            const std::size_t more = std::min(need - carry_.size(), piece.size() - at);
+            carry_.append(piece.substr(at, more));
+            at += more;
+            if (carry_.size() < need)
+                return true;
+            if (!TakeIdentifier(reinterpret_cast<const unsigned char*>(carry_.data())))
                 return false;
-            const std::uint8_t nameLength = p[at + 19];
-            const std::uint16_t useLength = U16(p + at + 36);
-            const std::size_t length = (38u + useLength + nameLength + 3u) & ~std::size_t{3};
-            if (38u + useLength + nameLength > data.size() - at)
-                return false;
-            const std::uint8_t characteristics = p[at + 18];
-            if (!(characteristics & (kParent | kDeleted))) {
-                name_.clear();
-                if (NameOf(p + at + 38 + useLength, nameLength, name_) && !name_.empty() &&
-                    name_ != "." && name_ != ".." && name_.find('/') == std::string::npos) {
-                    ImageEntry e;
-                    e.kind = characteristics & kDirectory ? ImageEntryKind::Folder
-                                                          : ImageEntryKind::File;
-                    e.hidden = (characteristics & kHidden) != 0;
-                    children_.Add(e, name_, {}, idents_.size());
-                    idents_.push_back({U32(p + at + 24), U16(p + at + 28), characteristics});
-                }
-            }
-            at += std::min(length, data.size() - at);
+            const std::size_t padding = Padded(need) - need;
+            const std::size_t skipped = std::min(padding, piece.size() - at);
+            at += skipped;
+            skip_ = padding - skipped;
+            carry_.clear();
         }
+        while (at < piece.size()) {
+            const std::size_t left = piece.size() - at;
+            if (left < 38 || IdentifierBytes(piece.substr(at, 38)) > left) {
+                carry_.assign(piece.substr(at));
+                return carry_.size() < 38 || TagId(p + at, left) == kTagFileIdentifier;
+            }
+            const std::size_t need = IdentifierBytes(piece.substr(at, 38));
+            if (!TakeIdentifier(p + at))
+                return false;
+            const std::size_t padded = Padded(need);
+            skip_ = padded - std::min(padded, left);
+            at += std::min(padded, left);
+        }
+        return true;
+    }
+
+    bool EndListing() {
+        // Fewer bytes than an identifier's fixed part are left over; more, an identifier cut
+        // short.
+        if (carry_.size() >= 38)
+            return false;
         entries_ += idents_.size();
         if (entries_ > maxEntries_) {
             tooMany_ = true;
             return false;
         }
+        return true;
+    }
+
+    // The length of the identifier whose fixed part is `head`, and that rounded up to 4 bytes.
+    static std::size_t IdentifierBytes(std::string_view head) {
+        const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+        return 38u + U16(p + 36) + p[19];
+    }
+    static std::size_t Padded(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
+
+    // One identifier, whole at `p`.
+    bool TakeIdentifier(const unsigned char* p) {
+        if (TagId(p, 38) != kTagFileIdentifier)
+            return false;
+        const std::uint8_t characteristics = p[18];
+        if (characteristics & (kParent | kDeleted))
+            return true;
+        // The name straight into the children's text, taken back when it names nothing.
+        std::string& text = children_.text;
+        const std::size_t nameAt = text.size();
+        const bool named = NameOf(p + 38 + U16(p + 36), p[19], text);
+        const std::string_view name = std::string_view(text).substr(nameAt);
+        if (!named || name.empty() || name == "." || name == ".." ||
+            name.find('/') != std::string_view::npos) {
+            text.resize(nameAt);
+            return true;
+        }
+        ImageIndexLayout::Child c;
+        c.entry.kind = characteristics & kDirectory ? ImageEntryKind::Folder : ImageEntryKind::File;
+        c.entry.hidden = (characteristics & kHidden) != 0;
+        c.nameAt = static_cast<std::uint32_t>(nameAt);
+        c.nameLength = static_cast<std::uint32_t>(name.size());
+        c.targetAt = static_cast<std::uint32_t>(text.size());
+        c.tag = idents_.size();
+        children_.list.push_back(c);
+        idents_.push_back({U32(p + 24), U16(p + 28), characteristics});
         return true;
     }
 
@@ -779,7 +855,8 @@ private:
     std::vector<Identifier> idents_;
     std::vector<FolderSource> sources_;
     std::vector<Wanted> wanted_;
-    std::string name_;
+    std::string carry_;    // an identifier begun in the piece before
+    std::size_t skip_ = 0; // padding of the identifier before, still to be passed over
     std::unordered_set<std::uint64_t> folders_; // the file entries of the folders read
     std::size_t entries_ = 0;
     bool tooMany_ = false;
