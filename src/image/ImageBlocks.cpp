@@ -127,7 +127,8 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
     const std::uint64_t end = std::min(fileSize_, offset + std::min(size, fileSize_ - offset));
     const std::uint64_t endBlock = (end + kBlockBytes - 1) / kBlockBytes;
     constexpr std::uint64_t kRunBlocks = kRunBytes / kBlockBytes;
-    std::vector<char> run;
+    // Left uninitialised: the reads fill it.
+    const std::unique_ptr<char[]> run(new char[kRunBytes]);
     for (std::uint64_t b = offset / kBlockBytes; b < endBlock;) {
         if (const Bytes kept = Kept(b, true)) {
             if (!sink(b * kBlockBytes, kept->data(), kept->size()))
@@ -140,8 +141,8 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
         std::uint64_t e = b + 1;
         while (e < endBlock && e - b < kRunBlocks && !Kept(e, false))
             ++e;
-        run.resize(static_cast<std::size_t>((e - b) * kBlockBytes));
-        const ssize_t got = ReadFullyAt(fd_, run.data(), run.size(), b * kBlockBytes);
+        const auto want = static_cast<std::size_t>((e - b) * kBlockBytes);
+        const ssize_t got = ReadFullyAt(fd_, run.get(), want, b * kBlockBytes);
         if (got < 0) {
             error = std::strerror(errno);
             return false;
@@ -151,14 +152,12 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
             if (!keep(k))
                 continue;
             const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
-            Keep(k,
-                 std::make_shared<std::vector<char>>(
-                     run.begin() + static_cast<std::ptrdiff_t>(from),
-                     run.begin() + static_cast<std::ptrdiff_t>(std::min(n, from + kBlockBytes))));
+            Keep(k, std::make_shared<std::vector<char>>(
+                        run.get() + from, run.get() + std::min(n, from + kBlockBytes)));
         }
-        if (n > 0 && !sink(b * kBlockBytes, run.data(), n))
+        if (n > 0 && !sink(b * kBlockBytes, run.get(), n))
             return false;
-        if (n < run.size())
+        if (n < want)
             return true;
         b = e;
     }

@@ -53,7 +53,7 @@ public:
     // of a folder's files: one read for many blocks, and no copy of them. False when the sink
     // returns false (error empty) or a read fails (the system's reason); where the file ends,
     // the pieces end.
-    static constexpr std::size_t kRunBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kRunBytes = std::size_t{128} << 10;
     using BlockSink = std::function<bool(std::uint64_t at, const char* data, std::size_t size)>;
     bool ReadBlocks(std::uint64_t offset, std::uint64_t size,
                     const std::function<bool(std::uint64_t block)>& keep, const BlockSink& sink,

@@ -663,6 +663,7 @@ private:
     // found there, through the library.
     bool ReadEntries(const std::string& path) {
         wanted_.clear();
+        wanted_.reserve(idents_.size());
         std::vector<std::uint32_t> library;
         const std::uint64_t sectors = fileSize_ / kBlock;
         for (std::uint32_t i = 0; i < idents_.size(); ++i) {
