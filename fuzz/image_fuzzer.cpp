@@ -1,9 +1,12 @@
 // libFuzzer target for the disc image reader and its index: any bytes as an image either open or
 // are refused with a sentence; the index's lookups (which read the folders left unread at the
 // opening), the content id and a few reads of files must not crash, hang or leak, a read that
-// succeeds gives exactly the entry's size, and a part of the tree read first fits the whole.
+// succeeds gives exactly the entry's size, and a part of the tree read first fits the whole
+// (ISO 9660 and UDF alike).
 #include "image/DiscImage.h"
+#include "image/ImageBlocks.h"
 #include "image/IsoTree.h"
+#include "image/UdfReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         ImageIndex part, whole;
         if (ReadIsoTree(fd, size, part, DiscImage::kMaxEntries, 2048) == IsoTreeRead::Done &&
             ReadIsoTree(fd, size, whole, DiscImage::kMaxEntries) == IsoTreeRead::Done)
+            Check(ImageIndex::Extend(part, whole));
+    }
+    // The same for the UDF file system read straight.
+    {
+        const ImageBlocks blocks(fd, size);
+        ImageIndex part, whole;
+        bool tooMany = false;
+        std::string why;
+        if (HasUdfVolume(blocks) &&
+            ReadUdfTree(blocks, part, DiscImage::kMaxEntries, tooMany, why, 2048) &&
+            ReadUdfTree(blocks, whole, DiscImage::kMaxEntries, tooMany, why))
             Check(ImageIndex::Extend(part, whole));
     }
     std::string error;
