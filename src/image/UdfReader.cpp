@@ -560,11 +560,12 @@ private:
         idents_.clear();
         carry_.clear();
         skip_ = 0;
-        // An identifier takes 40 bytes at least; the names take fewer bytes than it.
-        const auto most = static_cast<std::size_t>(size / 40);
+        // An identifier takes 40 bytes at least, and its name fewer bytes than it; room for
+        // more than the largest folders of a disc is made only as they come.
+        const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(size / 40, 1u << 17));
         children_.list.reserve(most);
         idents_.reserve(most);
-        children_.text.reserve(static_cast<std::size_t>(size));
+        children_.text.reserve(most * 40);
     }
 
     bool List(std::string_view piece) {
