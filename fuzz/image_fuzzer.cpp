@@ -53,8 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::string why;
         if (HasUdfVolume(blocks) &&
             ReadUdfTree(blocks, part, DiscImage::kMaxEntries, tooMany, why, 2048) &&
-            ReadUdfTree(blocks, whole, DiscImage::kMaxEntries, tooMany, why))
+            ReadUdfTree(blocks, whole, DiscImage::kMaxEntries, tooMany, why)) {
             Check(ImageIndex::Extend(part, whole));
+            // The whole tree again, its files of the part's folders taken from the part.
+            ImageIndex fromPart;
+            Check(ReadUdfTree(blocks, fromPart, DiscImage::kMaxEntries, tooMany, why, UINT64_MAX,
+                              &part));
+            Check(ImageIndex::Extend(part, fromPart));
+        }
     }
     std::string error;
     const auto image = DiscImage::Open("/proc/self/fd/" + std::to_string(fd), error);

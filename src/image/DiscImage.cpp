@@ -357,7 +357,8 @@ void DiscImage::ReadWholeTree() const {
     if (udf_) {
         bool tooMany = false;
         std::string why;
-        if (ReadUdfTree(*blocks_, whole, kMaxEntries, tooMany, why)) {
+        // The files of the folders read at the opening are taken from there.
+        if (ReadUdfTree(*blocks_, whole, kMaxEntries, tooMany, why, UINT64_MAX, &index_)) {
             if (ImageIndex::Extend(index_, whole, &why)) {
                 whole_ = std::move(whole);
                 return;

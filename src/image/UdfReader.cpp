@@ -318,6 +318,8 @@ struct PendingFolder {
     std::uint32_t id = 0;
     int depth = 0;
     bool unread = false; // left for the reading of the whole tree
+    // Its id in the part of the tree read before, when it was read there.
+    std::optional<std::uint32_t> partId;
     std::string path;
     FolderSource source;
 };
@@ -328,7 +330,9 @@ struct Identifier {
     std::uint32_t icb = 0; // logical block of the file entry in its partition
     std::uint16_t partition = 0;
     std::uint8_t characteristics = 0;
-    bool drop = false;        // no file nor folder: left out of the listing
+    bool drop = false;   // no file nor folder: left out of the listing
+    bool inPart = false; // folders: read in the part of the tree given, as partId there
+    std::uint32_t partId = 0;
     std::uint32_t source = 0; // folders: the place of their FolderSource in sources_
 };
 
@@ -345,9 +349,10 @@ struct Wanted {
 // says (another partition, a partition mapped in pieces) is read through libudfread.
 class TreeReader {
 public:
-    TreeReader(const ImageBlocks& image, std::size_t maxEntries, std::uint64_t deferAbove)
+    TreeReader(const ImageBlocks& image, std::size_t maxEntries, std::uint64_t deferAbove,
+               const ImageIndex* part)
         : image_(image), fileSize_(image.FileSize()), maxEntries_(maxEntries),
-          deferAbove_(deferAbove) {}
+          deferAbove_(deferAbove), part_(part) {}
 
     bool Read(ImageIndex& index, bool& tooMany, std::string& why) {
         auto volume = OpenVolume(image_, true, why);
@@ -384,6 +389,8 @@ public:
         root.id = ImageIndex::kRoot;
         root.source.entryBlock = rootLba;
         root.source.data = std::move(data);
+        if (part_ && !part_->At(ImageIndex::kRoot).unread)
+            root.partId = ImageIndex::kRoot;
         pending_.push_back(std::move(root));
         bool ok = true;
         while (ok && !pending_.empty()) {
@@ -446,7 +453,7 @@ private:
             return false;
         if (!listed)
             return Fail(cannot);
-        if (!ReadEntries(folder.path))
+        if (!ReadEntries(folder.path, folder.partId))
             return false;
         // Left out: what is no file nor folder, and a name given twice (its first entry
         // stays).
@@ -481,7 +488,10 @@ private:
             sub.unread = list[i].entry.unread;
             sub.path = folder.path.empty() ? std::string(nameOf(list[i]))
                                            : folder.path + "/" + std::string(nameOf(list[i]));
-            sub.source = std::move(sources_[idents_[list[i].tag].source]);
+            const Identifier& ident = idents_[list[i].tag];
+            sub.source = std::move(sources_[ident.source]);
+            if (ident.inPart && !part_->At(ident.partId).unread)
+                sub.partId = ident.partId;
             pending_.push_back(std::move(sub));
         }
         return true;
@@ -662,12 +672,16 @@ private:
     // The file entries of the folder's children: those where their identifiers say read in
     // the order of the image, many side by side with one read; the others, and those not
     // found there, through the library.
-    bool ReadEntries(const std::string& path) {
+    // The files of a folder read in the part of the tree given before (partId) are taken from
+    // there: only their entries give what is taken, and the part was read from the same image.
+    bool ReadEntries(const std::string& path, std::optional<std::uint32_t> partId) {
         wanted_.clear();
         wanted_.reserve(idents_.size());
         std::vector<std::uint32_t> library;
         const std::uint64_t sectors = fileSize_ / kBlock;
         for (std::uint32_t i = 0; i < idents_.size(); ++i) {
+            if (partId && TakeFromPart(i, *partId))
+                continue;
             const std::int64_t sector = icbBase_ + idents_[i].icb;
             if (idents_[i].partition == icbPartition_ && sector >= 0 &&
                 static_cast<std::uint64_t>(sector) < sectors)
@@ -738,6 +752,29 @@ private:
         for (const std::uint32_t child : library)
             if (!EntryThroughLibrary(child, path))
                 return false;
+        return true;
+    }
+
+    // Takes what child `child` has in the part's folder `partId`: the attributes of a file,
+    // whose entry then is not read again; a folder's place there (its entry is read).
+    bool TakeFromPart(std::uint32_t child, std::uint32_t partId) {
+        const auto id = part_->Child(partId, NameOfChild(child));
+        if (!id)
+            return false;
+        ImageEntry& e = children_.list[child].entry;
+        const ImageEntry& was = part_->At(*id);
+        if (e.kind != was.kind)
+            return false;
+        if (e.kind == ImageEntryKind::Folder) {
+            idents_[child].inPart = true;
+            idents_[child].partId = *id;
+            return false;
+        }
+        e.size = was.size;
+        e.mtime = was.mtime;
+        e.mode = was.mode;
+        e.data = was.data;
+        e.dataOffset = was.dataOffset;
         return true;
     }
 
@@ -843,6 +880,7 @@ private:
     std::uint64_t fileSize_;
     std::size_t maxEntries_;
     std::uint64_t deferAbove_;
+    const ImageIndex* part_;
     Volume volume_;
     DirPtr dir_{nullptr, DirCloser{}};
     std::string dirPath_;
@@ -921,9 +959,9 @@ bool IsoHasLongNames(const ImageBlocks& image) {
 }
 
 bool ReadUdfTree(const ImageBlocks& image, ImageIndex& index, std::size_t maxEntries, bool& tooMany,
-                 std::string& why, std::uint64_t deferAbove) {
+                 std::string& why, std::uint64_t deferAbove, const ImageIndex* part) {
     tooMany = false;
-    TreeReader reader(image, maxEntries, deferAbove);
+    TreeReader reader(image, maxEntries, deferAbove, part);
     return reader.Read(index, tooMany, why);
 }
 

@@ -33,9 +33,12 @@ bool IsoHasLongNames(const ImageBlocks& image);
 // most `maxEntries` entries. Folders whose data takes more than `deferAbove` bytes are not read:
 // they are marked unread and hold no children (the index is a part of the tree,
 // ImageIndex::Extend). False with `why` (a phrase for "it is damaged (...)", or `tooMany` set
-// when the image holds more entries than allowed).
+// when the image holds more entries than allowed). With `part`, a part of the tree read before
+// from the same image (whose unread folders are not looked into here), the files of the folders
+// read there are taken from it, their entries not read again.
 bool ReadUdfTree(const ImageBlocks& image, ImageIndex& index, std::size_t maxEntries, bool& tooMany,
-                 std::string& why, std::uint64_t deferAbove = UINT64_MAX);
+                 std::string& why, std::uint64_t deferAbove = UINT64_MAX,
+                 const ImageIndex* part = nullptr);
 
 // Hands the bytes of the file at `path` (components joined with '/') in the UDF file system
 // to `sink` in order. False with the reason, or when sink returns false (error then empty).
