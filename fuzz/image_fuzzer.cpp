@@ -1,9 +1,12 @@
 // libFuzzer target for the disc image reader and its index: any bytes as an image either open or
 // are refused with a sentence; the index's lookups (which read the folders left unread at the
 // opening), the content id and a few reads of files must not crash, hang or leak, a read that
-// succeeds gives exactly the entry's size, and a part of the tree read first fits the whole.
+// succeeds gives exactly the entry's size, and a part of the tree read first fits the whole
+// (ISO 9660 and UDF alike).
 #include "image/DiscImage.h"
+#include "image/ImageBlocks.h"
 #include "image/IsoTree.h"
+#include "image/UdfReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (ReadIsoTree(fd, size, part, DiscImage::kMaxEntries, 2048) == IsoTreeRead::Done &&
             ReadIsoTree(fd, size, whole, DiscImage::kMaxEntries) == IsoTreeRead::Done)
             Check(ImageIndex::Extend(part, whole));
+    }
+    // The same for the UDF file system read straight.
+    {
+        const ImageBlocks blocks(fd, size);
+        ImageIndex part, whole;
+        bool tooMany = false;
+        std::string why;
+        if (HasUdfVolume(blocks) &&
+            ReadUdfTree(blocks, part, DiscImage::kMaxEntries, tooMany, why, 2048) &&
+            ReadUdfTree(blocks, whole, DiscImage::kMaxEntries, tooMany, why)) {
+            Check(ImageIndex::Extend(part, whole));
+            // The whole tree again, its files of the part's folders taken from the part.
+            ImageIndex fromPart;
+            Check(ReadUdfTree(blocks, fromPart, DiscImage::kMaxEntries, tooMany, why, UINT64_MAX,
+                              &part));
+            Check(ImageIndex::Extend(part, fromPart));
+        }
     }
     std::string error;
     const auto image = DiscImage::Open("/proc/self/fd/" + std::to_string(fd), error);

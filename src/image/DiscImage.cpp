@@ -355,11 +355,10 @@ void DiscImage::ReadWholeTree() const {
     ImageIndex whole;
     std::string error;
     if (udf_) {
-        ImageIndexBuilder builder;
         bool tooMany = false;
         std::string why;
-        if (ReadUdfTree(*blocks_, builder, kMaxEntries, tooMany, why)) {
-            whole = builder.Finish();
+        // The files of the folders read at the opening are taken from there.
+        if (ReadUdfTree(*blocks_, whole, kMaxEntries, tooMany, why, UINT64_MAX, &index_)) {
             if (ImageIndex::Extend(index_, whole, &why)) {
                 whole_ = std::move(whole);
                 return;
@@ -474,18 +473,16 @@ bool DiscImage::IndexWithReader(const ArchiveLibrary& lib, archive* a, ImageInde
 }
 
 bool DiscImage::OpenUdf(std::string& error) {
-    ImageIndexBuilder builder;
     bool tooMany = false;
     std::string why;
     if (!LoadUdfLibrary(why)) {
         error = ImageError(file_, why);
         return false;
     }
-    if (!ReadUdfTree(*blocks_, builder, kMaxEntries, tooMany, why, kUnreadFolderBytes)) {
+    if (!ReadUdfTree(*blocks_, index_, kMaxEntries, tooMany, why, kUnreadFolderBytes)) {
         error = tooMany ? TooManyEntries(file_) : ImageError(file_, "it is damaged (" + why + ")");
         return false;
     }
-    index_ = builder.Finish();
     direct_ = true;
     LeaveUnreadToWhole();
     return true;

@@ -10,20 +10,18 @@ ImageBlocks::ImageBlocks(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fi
     kept_.reserve(kKeptBlocks);
 }
 
-std::shared_ptr<const std::vector<char>> ImageBlocks::Get(std::uint64_t index) const {
-    {
-        const std::lock_guard lock(mutex_);
-        for (Block& b : kept_)
-            if (b.index == index) {
+ImageBlocks::Bytes ImageBlocks::Kept(std::uint64_t index, bool use) const {
+    const std::lock_guard lock(mutex_);
+    for (Block& b : kept_)
+        if (b.index == index) {
+            if (use)
                 b.lastUse = ++uses_;
-                return b.bytes;
-            }
-    }
-    auto bytes = std::make_shared<std::vector<char>>(kBlockBytes);
-    const ssize_t got = ReadFullyAt(fd_, bytes->data(), kBlockBytes, index * kBlockBytes);
-    if (got < 0)
-        return nullptr;
-    bytes->resize(static_cast<std::size_t>(got));
+            return b.bytes;
+        }
+    return nullptr;
+}
+
+ImageBlocks::Bytes ImageBlocks::Keep(std::uint64_t index, Bytes bytes) const {
     const std::lock_guard lock(mutex_);
     for (Block& b : kept_)
         if (b.index == index) // another thread read it meanwhile
@@ -37,6 +35,17 @@ std::shared_ptr<const std::vector<char>> ImageBlocks::Get(std::uint64_t index) c
         oldest = {index, ++uses_, bytes};
     }
     return bytes;
+}
+
+ImageBlocks::Bytes ImageBlocks::Get(std::uint64_t index) const {
+    if (Bytes kept = Kept(index, true))
+        return kept;
+    auto bytes = std::make_shared<std::vector<char>>(kBlockBytes);
+    const ssize_t got = ReadFullyAt(fd_, bytes->data(), kBlockBytes, index * kBlockBytes);
+    if (got < 0)
+        return nullptr;
+    bytes->resize(static_cast<std::size_t>(got));
+    return Keep(index, std::move(bytes));
 }
 
 ssize_t ImageBlocks::Read(void* buffer, std::size_t size, std::uint64_t offset) const {
@@ -105,6 +114,52 @@ bool ImageBlocks::Stream(std::uint64_t offset, std::uint64_t size, const Sink& s
         if (!sink(block->data() + within, n))
             return false;
         at += n;
+    }
+    return true;
+}
+
+bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
+                             const std::function<bool(std::uint64_t block)>& keep,
+                             const BlockSink& sink, std::string& error) const {
+    error.clear();
+    if (offset >= fileSize_ || size == 0)
+        return true;
+    const std::uint64_t end = std::min(fileSize_, offset + std::min(size, fileSize_ - offset));
+    const std::uint64_t endBlock = (end + kBlockBytes - 1) / kBlockBytes;
+    constexpr std::uint64_t kRunBlocks = kRunBytes / kBlockBytes;
+    // Left uninitialised: the reads fill it.
+    const std::unique_ptr<char[]> run(new char[kRunBytes]);
+    for (std::uint64_t b = offset / kBlockBytes; b < endBlock;) {
+        if (const Bytes kept = Kept(b, true)) {
+            if (!sink(b * kBlockBytes, kept->data(), kept->size()))
+                return false;
+            if (kept->size() < kBlockBytes)
+                return true; // the file ends here
+            ++b;
+            continue;
+        }
+        std::uint64_t e = b + 1;
+        while (e < endBlock && e - b < kRunBlocks && !Kept(e, false))
+            ++e;
+        const auto want = static_cast<std::size_t>((e - b) * kBlockBytes);
+        const ssize_t got = ReadFullyAt(fd_, run.get(), want, b * kBlockBytes);
+        if (got < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        const auto n = static_cast<std::size_t>(got);
+        for (std::uint64_t k = b; k < e && (k - b) * kBlockBytes < n; ++k) {
+            if (!keep(k))
+                continue;
+            const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
+            Keep(k, std::make_shared<std::vector<char>>(
+                        run.get() + from, run.get() + std::min(n, from + kBlockBytes)));
+        }
+        if (n > 0 && !sink(b * kBlockBytes, run.get(), n))
+            return false;
+        if (n < want)
+            return true;
+        b = e;
     }
     return true;
 }

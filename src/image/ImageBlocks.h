@@ -45,14 +45,34 @@ public:
     bool Stream(std::uint64_t offset, std::uint64_t size, const Sink& sink,
                 std::string& error) const;
 
+    // Hands the whole blocks that hold the `size` bytes at `offset` to `sink` in order, each
+    // piece with the offset of its first byte (a block boundary): kept blocks from memory, the
+    // others read straight, as many side by side as kRunBytes in one read. Of the blocks read
+    // straight, those for which `keep` (given the block's index) says so are kept; the caller
+    // knows which ones it has used up. For many small records side by side, such as the entries
+    // of a folder's files: one read for many blocks, and no copy of them. False when the sink
+    // returns false (error empty) or a read fails (the system's reason); where the file ends,
+    // the pieces end.
+    static constexpr std::size_t kRunBytes = std::size_t{128} << 10;
+    using BlockSink = std::function<bool(std::uint64_t at, const char* data, std::size_t size)>;
+    bool ReadBlocks(std::uint64_t offset, std::uint64_t size,
+                    const std::function<bool(std::uint64_t block)>& keep, const BlockSink& sink,
+                    std::string& error) const;
+
 private:
     struct Block {
         std::uint64_t index = 0;
         std::uint64_t lastUse = 0;
         std::shared_ptr<const std::vector<char>> bytes; // fewer than kBlockBytes at the end
     };
+    using Bytes = std::shared_ptr<const std::vector<char>>;
     // Block `index` (from the kept ones, else read and kept); null with errno on a failure.
-    std::shared_ptr<const std::vector<char>> Get(std::uint64_t index) const;
+    Bytes Get(std::uint64_t index) const;
+    // Block `index` when it is kept (then counted as used when `use`), else null.
+    Bytes Kept(std::uint64_t index, bool use) const;
+    // Keeps block `index`, in place of the one used longest ago when all places are taken;
+    // returns the bytes kept for it (those of another thread that kept it first).
+    Bytes Keep(std::uint64_t index, Bytes bytes) const;
 
     int fd_;
     std::uint64_t fileSize_;

@@ -1,5 +1,6 @@
 #include "image/UdfReader.h"
 
+#include "image/CalendarTime.h"
 #include "image/ImageBlocks.h"
 #include "image/UdfLibrary.h"
 #include "text/Utf16.h"
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -156,14 +157,8 @@ std::int64_t Timestamp(const unsigned char* p) {
     int zone = typeAndZone & 0x0FFF;
     if (zone & 0x0800)
         zone -= 0x1000;
-    std::tm t{};
-    t.tm_year = static_cast<std::int16_t>(U16(p + 2)) - 1900;
-    t.tm_mon = p[4] - 1;
-    t.tm_mday = p[5];
-    t.tm_hour = p[6];
-    t.tm_min = p[7];
-    t.tm_sec = p[8];
-    std::int64_t seconds = timegm(&t);
+    std::int64_t seconds = SecondsOf(static_cast<std::int16_t>(U16(p + 2)), std::int64_t{p[4]} - 1,
+                                     p[5], p[6], p[7], p[8]);
     if ((typeAndZone >> 12) == 1 && zone >= -1440 && zone <= 1440)
         seconds -= std::int64_t{zone} * 60;
     return seconds;
@@ -268,53 +263,24 @@ Held DataHeld(const FileEntry& fe, std::uint64_t partitionStart, std::uint64_t f
 }
 
 // A CS0 name (OSTA compressed unicode) in the form libudfread gives its names: each 16-bit
-// unit on its own as UTF-8.
-std::string NameOf(const unsigned char* p, std::size_t length) {
-    std::string out;
+// unit on its own as UTF-8, appended to `out`. False (with `out` as it may have become) for a
+// name that is no such name.
+bool NameOf(const unsigned char* p, std::size_t length, std::string& out) {
     if (length < 1 || (p[0] != 8 && p[0] != 16))
-        return out;
+        return false;
     const bool wide = p[0] == 16;
-    for (std::size_t i = 1; i + (wide ? 1 : 0) < length; i += wide ? 2 : 1) {
-        const unsigned c = wide ? (p[i] << 8 | p[i + 1]) : p[i];
+    const std::size_t units = wide ? (length - 1) / 2 : length - 1;
+    const std::size_t start = out.size();
+    // Room for the longest form (three bytes a unit at most), cut to what was written.
+    out.resize(start + units * (wide ? 3 : 2));
+    char* w = out.data() + start;
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned c = wide ? (p[1 + 2 * i] << 8 | p[2 + 2 * i]) : p[1 + i];
         if (c == 0)
-            return {};
-        AppendUtf16Unit(out, static_cast<std::uint16_t>(c));
-    }
-    return out;
-}
-
-struct Identifier {
-    std::string name;
-    std::uint8_t characteristics = 0;
-    std::uint32_t icb = 0; // logical block of the entry's file entry
-    std::uint16_t partition = 0;
-};
-
-// The file identifiers of a folder's data (ECMA-167 4/14.4), parent and deleted ones left out;
-// false when the data is no folder's.
-bool ParseFolder(std::string_view data, std::vector<Identifier>& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-    std::size_t at = 0;
-    while (data.size() - at >= 38) {
-        if (TagId(p + at, data.size() - at) != kTagFileIdentifier)
             return false;
-        const std::uint8_t nameLength = p[at + 19];
-        const std::uint16_t useLength = U16(p + at + 36);
-        const std::size_t length = (38u + useLength + nameLength + 3u) & ~std::size_t{3};
-        if (38u + useLength + nameLength > data.size() - at)
-            return false;
-        Identifier id;
-        id.characteristics = p[at + 18];
-        id.icb = U32(p + at + 24);
-        id.partition = U16(p + at + 28);
-        if (!(id.characteristics & (kParent | kDeleted))) {
-            id.name = NameOf(p + at + 38 + useLength, nameLength);
-            if (!id.name.empty() && id.name != "." && id.name != ".." &&
-                id.name.find('/') == std::string::npos)
-                out.push_back(std::move(id));
-        }
-        at += std::min(length, data.size() - at);
+        w = PutUtf16Unit(w, static_cast<std::uint16_t>(c));
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return true;
 }
 
@@ -337,14 +303,58 @@ FolderData(const std::vector<std::pair<std::uint32_t, std::string>>& reads, std:
     return data;
 }
 
+// What is known of a folder before its turn: where its file entry lies and how its data is
+// held, or the data itself when the library has read it already.
+struct FolderSource {
+    std::uint64_t entryBlock = 0; // the image's sector that holds the file entry
+    std::uint64_t size = 0;       // of the data
+    std::uint8_t adType = 0;
+    std::string ads; // the allocation descriptors, or the data itself
+    std::optional<std::string> data;
+};
+
+// A folder to read, in the order of the ids that the layout gives.
+struct PendingFolder {
+    std::uint32_t id = 0;
+    int depth = 0;
+    bool unread = false; // left for the reading of the whole tree
+    // Its id in the part of the tree read before, when it was read there.
+    std::optional<std::uint32_t> partId;
+    std::string path;
+    FolderSource source;
+};
+
+// A file identifier of the folder being read, beside its child in the layout (the child's tag
+// is its place here).
+struct Identifier {
+    std::uint32_t icb = 0; // logical block of the file entry in its partition
+    std::uint16_t partition = 0;
+    std::uint8_t characteristics = 0;
+    bool drop = false;   // no file nor folder: left out of the listing
+    bool inPart = false; // folders: read in the part of the tree given, as partId there
+    std::uint32_t partId = 0;
+    std::uint32_t source = 0; // folders: the place of their FolderSource in sources_
+};
+
+// A file entry wanted from the image: the sector that holds it, for child `child`.
+struct Wanted {
+    std::uint64_t sector;
+    std::uint32_t child;
+};
+
+// The tree read folder by folder, breadth first, into the layout of the index. Of each folder,
+// the file identifiers are read first, then the file entries of all its children together in
+// the order they lie in the image: they usually lie side by side, so that many of them come
+// with one read, and each is parsed where it was read. What does not lie where the identifier
+// says (another partition, a partition mapped in pieces) is read through libudfread.
 class TreeReader {
 public:
-    TreeReader(const ImageBlocks& image, ImageIndexBuilder& builder, std::size_t maxEntries,
-               std::uint64_t deferAbove)
-        : image_(image), fileSize_(image.FileSize()), builder_(builder), maxEntries_(maxEntries),
-          deferAbove_(deferAbove) {}
+    TreeReader(const ImageBlocks& image, std::size_t maxEntries, std::uint64_t deferAbove,
+               const ImageIndex* part)
+        : image_(image), fileSize_(image.FileSize()), maxEntries_(maxEntries),
+          deferAbove_(deferAbove), part_(part) {}
 
-    bool Read(bool& tooMany, std::string& why) {
+    bool Read(ImageIndex& index, bool& tooMany, std::string& why) {
         auto volume = OpenVolume(image_, true, why);
         if (!volume)
             return false;
@@ -366,26 +376,32 @@ public:
                 icbPartition_ = U16(p + 408);
             }
         }
-        std::vector<Identifier> root;
         std::optional<std::string> data;
         if (fileSet)
             data = FolderData(in.captured, *fileSet + 1);
-        if (!fileSet || !partitionStart_ || *fileSet + 1 >= in.captured.size() || !data ||
-            !ParseFolder(*data, root)) {
+        if (!fileSet || !partitionStart_ || *fileSet + 1 >= in.captured.size() || !data) {
             why = "its UDF root folder cannot be read";
             return false;
         }
         const std::uint32_t rootLba = in.captured[*fileSet + 1].first;
         icbBase_ = static_cast<std::int64_t>(rootLba) - rootIcb;
-        folders_.insert(rootLba);
-        DirPtr dir(volume_.lib->opendir(volume_.udf.get(), "/"), DirCloser{volume_.lib});
-        if (!dir) {
-            why = "its UDF root folder cannot be read";
-            return false;
+        PendingFolder root;
+        root.id = ImageIndex::kRoot;
+        root.source.entryBlock = rootLba;
+        root.source.data = std::move(data);
+        if (part_ && !part_->At(ImageIndex::kRoot).unread)
+            root.partId = ImageIndex::kRoot;
+        pending_.push_back(std::move(root));
+        bool ok = true;
+        while (ok && !pending_.empty()) {
+            PendingFolder folder = std::move(pending_.front());
+            pending_.pop_front();
+            ok = ReadFolder(folder);
         }
-        const bool ok = Walk(dir.get(), root, "", 0);
         tooMany = tooMany_;
         why = why_;
+        if (ok)
+            index = layout_.Finish();
         return ok;
     }
 
@@ -395,122 +411,493 @@ private:
         return false;
     }
 
-    bool Walk(UDFDIR* dir, const std::vector<Identifier>& children, const std::string& path,
-              int depth) {
-        if (depth > kMaxDepth)
+    std::string_view NameOfChild(std::size_t child) const {
+        const ImageIndexLayout::Child& c = children_.list[child];
+        return std::string_view(children_.text).substr(c.nameAt, c.nameLength);
+    }
+    std::string ChildPath(const std::string& folder, std::size_t child) const {
+        const std::string_view name = NameOfChild(child);
+        return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+    }
+
+    bool ReadFolder(PendingFolder& folder) {
+        children_.Clear();
+        idents_.clear();
+        sources_.clear();
+        if (folder.id != layout_.NextFolder())
+            return Fail("its folders cannot be laid out");
+        if (folder.unread) {
+            // Left for the whole tree's reading; the folder holds nothing in this part.
+            layout_.SetChildren(children_);
+            return true;
+        }
+        if (folder.depth > kMaxDepth)
             return Fail("its folders nest deeper than " + std::to_string(kMaxDepth) + " levels");
-        for (const Identifier& child : children) {
-            if (++entries_ > maxEntries_) {
-                tooMany_ = true;
-                return false;
-            }
-            const std::string childPath = path.empty() ? child.name : path + "/" + child.name;
-            ImageEntry e;
-            e.hidden = (child.characteristics & kHidden) != 0;
-            if (child.characteristics & kDirectory) {
-                // A large folder is left unread when its own entry, read straight, says so.
-                std::string block;
-                if (deferAbove_ != UINT64_MAX && EntryInPlace(child, block)) {
-                    const auto fe = ParseFileEntry(block);
-                    if (fe && fe->type == 4 && fe->size > deferAbove_) {
-                        e.kind = ImageEntryKind::Folder;
-                        e.mtime = fe->mtime;
-                        e.mode = fe->mode;
-                        e.unread = true;
-                        builder_.Add(childPath, e);
-                        continue;
-                    }
-                }
-                Input& in = *volume_.input;
-                in.Begin(true);
-                DirPtr sub(volume_.lib->opendir_at(dir, child.name.c_str()),
-                           DirCloser{volume_.lib});
-                in.capture = false;
-                std::vector<Identifier> grandChildren;
-                std::optional<std::string> data;
-                if (sub)
-                    data = FolderData(in.captured, 0);
-                if (!sub || !data || !ParseFolder(*data, grandChildren))
-                    return Fail("the folder \"" + childPath + "\" cannot be read");
-                if (!folders_.insert(in.captured.front().first).second)
-                    return Fail("its folders form a loop at \"" + childPath + "\"");
-                const auto fe = ParseFileEntry(in.captured.front().second);
-                e.kind = ImageEntryKind::Folder;
-                e.mtime = fe->mtime;
-                e.mode = fe->mode;
-                builder_.Add(childPath, e);
-                if (!Walk(sub.get(), grandChildren, childPath, depth + 1))
-                    return false;
+        const bool root = folder.id == ImageIndex::kRoot;
+        const std::string cannot = root ? "its UDF root folder cannot be read"
+                                        : "the folder \"" + folder.path + "\" cannot be read";
+        if (!folders_.insert(folder.source.entryBlock).second)
+            return Fail("its folders form a loop at \"" + folder.path + "\"");
+        const bool throughLibrary = folder.source.data.has_value();
+        bool listed = ListFolderAt(folder.source);
+        if (!listed && !tooMany_ && !throughLibrary) {
+            // Not a folder's data where the entry says: read as the library reads it.
+            const std::size_t slash = folder.path.rfind('/');
+            const std::string parent =
+                slash == std::string::npos ? std::string() : folder.path.substr(0, slash);
+            FolderSource viaLibrary;
+            listed = LibraryFolder(parent, folder.path.substr(slash + 1), viaLibrary) &&
+                     ListFolderAt(viaLibrary);
+        }
+        if (tooMany_)
+            return false;
+        if (!listed)
+            return Fail(cannot);
+        if (!ReadEntries(folder.path, folder.partId))
+            return false;
+        // Left out: what is no file nor folder, and a name given twice (its first entry
+        // stays).
+        auto& list = children_.list;
+        list.erase(
+            std::remove_if(list.begin(), list.end(),
+                           [&](const ImageIndexLayout::Child& c) { return idents_[c.tag].drop; }),
+            list.end());
+        const std::string_view text = children_.text;
+        const auto nameOf = [&](const ImageIndexLayout::Child& c) {
+            return text.substr(c.nameAt, c.nameLength);
+        };
+        const auto byName = [&](const ImageIndexLayout::Child& a,
+                                const ImageIndexLayout::Child& b) { return nameOf(a) < nameOf(b); };
+        if (!std::is_sorted(list.begin(), list.end(), byName))
+            std::stable_sort(list.begin(), list.end(), byName);
+        list.erase(
+            std::unique(list.begin(), list.end(),
+                        [&](const ImageIndexLayout::Child& a, const ImageIndexLayout::Child& b) {
+                            return nameOf(a) == nameOf(b);
+                        }),
+            list.end());
+        const auto first = layout_.SetChildren(children_);
+        if (!first)
+            return Fail(cannot);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].entry.kind != ImageEntryKind::Folder)
                 continue;
-            }
-            std::string block;
-            if (!FileEntryOf(dir, child, block))
-                return Fail("the entry of \"" + childPath + "\" cannot be read");
-            const auto fe = ParseFileEntry(block);
-            if (!fe)
-                return Fail("the entry of \"" + childPath + "\" is damaged");
-            if (fe->type != kTypeRegular && fe->type != kTypeUnspecified)
-                continue; // links, devices and pipes have no place on a disc
-            e.kind = ImageEntryKind::File;
-            e.size = fe->size;
-            e.mtime = fe->mtime;
-            e.mode = fe->mode;
-            const auto at = fe->size == 0 ? std::optional<std::uint64_t>(0)
-                                          : ContiguousData(*fe, partitionStart_);
-            if (at) {
-                e.data = ImageData::InPlace;
-                e.dataOffset = *at;
-                if (*at > fileSize_ || fe->size > fileSize_ - *at)
-                    return Fail("the data of \"" + childPath + "\" lies past the end");
-            } else {
-                // Data the image does not hold is the file's damage, never zeros.
-                e.data = DataHeld(*fe, partitionStart_, fileSize_) == Held::No
-                             ? ImageData::Missing
-                             : ImageData::Sequential;
-            }
-            builder_.Add(childPath, e);
+            PendingFolder sub;
+            sub.id = static_cast<std::uint32_t>(*first + i);
+            sub.depth = folder.depth + 1;
+            sub.unread = list[i].entry.unread;
+            sub.path = folder.path.empty() ? std::string(nameOf(list[i]))
+                                           : folder.path + "/" + std::string(nameOf(list[i]));
+            const Identifier& ident = idents_[list[i].tag];
+            sub.source = std::move(sources_[ident.source]);
+            if (ident.inPart && !part_->At(ident.partId).unread)
+                sub.partId = ident.partId;
+            pending_.push_back(std::move(sub));
         }
         return true;
     }
 
-    // The block of an entry read at the place its identifier gives, when the tag there
-    // confirms it.
-    bool EntryInPlace(const Identifier& child, std::string& block) {
-        block.assign(kBlock, '\0');
-        const std::int64_t lba = icbBase_ + child.icb;
-        if (child.partition != icbPartition_ || lba < 0 ||
-            !image_.ReadExactly(block.data(), kBlock, static_cast<std::uint64_t>(lba) * kBlock))
+    // Lists the children of a folder from its data, where its entry (read before) says it
+    // lies, handed to the listing in the pieces that the image's blocks give: false when the
+    // data is no folder's, or is held in a way left to the library, or lies past the image's
+    // data.
+    bool ListFolderAt(const FolderSource& source) {
+        const auto all = [&](std::string_view data) {
+            BeginListing(data.size());
+            return List(data) && EndListing();
+        };
+        if (source.data)
+            return all(*source.data);
+        if (source.adType == 3)
+            return all(std::string_view(source.ads)
+                           .substr(0, std::min<std::uint64_t>(source.size, source.ads.size())));
+        if (source.adType > 1 || source.size > std::uint64_t{kStepBlocks} * kBlock)
             return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-        const int tag = TagId(p, kBlock);
-        return (tag == kTagFileEntry || tag == kTagExtendedFileEntry) && U32(p + 12) == child.icb;
+        BeginListing(source.size);
+        const std::size_t step = source.adType == 0 ? 8 : 16;
+        std::uint64_t listed = 0;
+        std::string error;
+        for (std::size_t at = 0; at + step <= source.ads.size() && listed < source.size;
+             at += step) {
+            const auto* p = reinterpret_cast<const unsigned char*>(source.ads.data() + at);
+            const std::uint32_t length = U32(p) & 0x3FFFFFFF;
+            if (length == 0)
+                break;
+            if ((U32(p) >> 30) != 0 || (step == 16 && U16(p + 8) != icbPartition_))
+                return false;
+            const std::int64_t lba = icbBase_ + U32(p + 4);
+            const std::uint64_t take = std::min<std::uint64_t>(length, source.size - listed);
+            if (lba < 0)
+                return false;
+            const std::uint64_t from = static_cast<std::uint64_t>(lba) * kBlock;
+            if (from > fileSize_ || take > fileSize_ - from ||
+                !image_.Stream(
+                    from, take,
+                    [&](const char* bytes, std::size_t size) {
+                        return List(std::string_view(bytes, size));
+                    },
+                    error))
+                return false;
+            listed += take;
+        }
+        return listed == source.size && EndListing();
     }
 
-    // The block of a file's entry: read at the place the identifier gives when the tag there
-    // confirms it, else through the library.
-    bool FileEntryOf(UDFDIR* dir, const Identifier& child, std::string& block) {
-        if (EntryInPlace(child, block))
-            return true;
+    // A folder read through the library, by its name in the folder at `parent`: its entry and
+    // data. False when the library cannot read it (why_ then unset).
+    bool LibraryFolder(const std::string& parent, const std::string& name, FolderSource& source) {
+        UDFDIR* dir = Dir(parent);
+        if (!dir)
+            return false;
         Input& in = *volume_.input;
         in.Begin(true);
-        FilePtr file(volume_.lib->file_openat(dir, child.name.c_str()), FileCloser{volume_.lib});
+        const DirPtr sub(volume_.lib->opendir_at(dir, name.c_str()), DirCloser{volume_.lib});
         in.capture = false;
-        if (!file || in.captured.empty())
+        if (!sub)
             return false;
-        block = in.captured.front().second;
+        source.data = FolderData(in.captured, 0);
+        if (!source.data)
+            return false;
+        source.entryBlock = in.captured.front().first;
         return true;
     }
 
+    // The children of a folder from its file identifiers (ECMA-167 4/14.4), parent and deleted
+    // ones left out: its data of `size` bytes handed to List in pieces, in order, then
+    // EndListing, which is false when the data is no folder's (as List is at once).
+    void BeginListing(std::uint64_t size) {
+        children_.Clear();
+        idents_.clear();
+        carry_.clear();
+        skip_ = 0;
+        // An identifier takes 40 bytes at least, and its name fewer bytes than it; room for
+        // more than the largest folders of a disc is made only as they come.
+        const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(size / 40, 1u << 17));
+        children_.list.reserve(most);
+        idents_.reserve(most);
+        children_.text.reserve(most * 40);
+    }
+
+    bool List(std::string_view piece) {
+        const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+        std::size_t at = std::min<std::size_t>(skip_, piece.size());
+        skip_ -= at;
+        // An identifier begun in the piece before is completed first.
+        if (!carry_.empty()) {
+            const std::size_t header =
+                std::min(38 - std::min<std::size_t>(carry_.size(), 38), piece.size() - at);
+            carry_.append(piece.substr(at, header));
+            at += header;
+            if (carry_.size() < 38)
+                return true;
+            const std::size_t need = IdentifierBytes(carry_);
+            const std::size_t more = std::min(need - carry_.size(), piece.size() - at);
+            carry_.append(piece.substr(at, more));
+            at += more;
+            if (carry_.size() < need)
+                return true;
+            if (!TakeIdentifier(reinterpret_cast<const unsigned char*>(carry_.data())))
+                return false;
+            const std::size_t padding = Padded(need) - need;
+            const std::size_t skipped = std::min(padding, piece.size() - at);
+            at += skipped;
+            skip_ = padding - skipped;
+            carry_.clear();
+        }
+        while (at < piece.size()) {
+            const std::size_t left = piece.size() - at;
+            if (left < 38 || IdentifierBytes(piece.substr(at, 38)) > left) {
+                carry_.assign(piece.substr(at));
+                return carry_.size() < 38 || TagId(p + at, left) == kTagFileIdentifier;
+            }
+            const std::size_t need = IdentifierBytes(piece.substr(at, 38));
+            if (!TakeIdentifier(p + at))
+                return false;
+            const std::size_t padded = Padded(need);
+            skip_ = padded - std::min(padded, left);
+            at += std::min(padded, left);
+        }
+        return true;
+    }
+
+    bool EndListing() {
+        // Fewer bytes than an identifier's fixed part are left over; more, an identifier cut
+        // short.
+        if (carry_.size() >= 38)
+            return false;
+        entries_ += idents_.size();
+        if (entries_ > maxEntries_) {
+            tooMany_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The length of the identifier whose fixed part is `head`, and that rounded up to 4 bytes.
+    static std::size_t IdentifierBytes(std::string_view head) {
+        const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+        return 38u + U16(p + 36) + p[19];
+    }
+    static std::size_t Padded(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
+
+    // One identifier, whole at `p`.
+    bool TakeIdentifier(const unsigned char* p) {
+        if (TagId(p, 38) != kTagFileIdentifier)
+            return false;
+        const std::uint8_t characteristics = p[18];
+        if (characteristics & (kParent | kDeleted))
+            return true;
+        // The name straight into the children's text, taken back when it names nothing.
+        std::string& text = children_.text;
+        const std::size_t nameAt = text.size();
+        const bool named = NameOf(p + 38 + U16(p + 36), p[19], text);
+        const std::string_view name = std::string_view(text).substr(nameAt);
+        if (!named || name.empty() || name == "." || name == ".." ||
+            name.find('/') != std::string_view::npos) {
+            text.resize(nameAt);
+            return true;
+        }
+        ImageIndexLayout::Child c;
+        c.entry.kind = characteristics & kDirectory ? ImageEntryKind::Folder : ImageEntryKind::File;
+        c.entry.hidden = (characteristics & kHidden) != 0;
+        c.nameAt = static_cast<std::uint32_t>(nameAt);
+        c.nameLength = static_cast<std::uint32_t>(name.size());
+        c.targetAt = static_cast<std::uint32_t>(text.size());
+        c.tag = idents_.size();
+        children_.list.push_back(c);
+        idents_.push_back({U32(p + 24), U16(p + 28), characteristics});
+        return true;
+    }
+
+    // The file entries of the folder's children: those where their identifiers say read in
+    // the order of the image, many side by side with one read; the others, and those not
+    // found there, through the library.
+    // The files of a folder read in the part of the tree given before (partId) are taken from
+    // there: only their entries give what is taken, and the part was read from the same image.
+    bool ReadEntries(const std::string& path, std::optional<std::uint32_t> partId) {
+        wanted_.clear();
+        wanted_.reserve(idents_.size());
+        std::vector<std::uint32_t> library;
+        const std::uint64_t sectors = fileSize_ / kBlock;
+        for (std::uint32_t i = 0; i < idents_.size(); ++i) {
+            if (partId && TakeFromPart(i, *partId))
+                continue;
+            const std::int64_t sector = icbBase_ + idents_[i].icb;
+            if (idents_[i].partition == icbPartition_ && sector >= 0 &&
+                static_cast<std::uint64_t>(sector) < sectors)
+                wanted_.push_back({static_cast<std::uint64_t>(sector), i});
+            else
+                library.push_back(i);
+        }
+        const auto bySector = [](const Wanted& a, const Wanted& b) { return a.sector < b.sector; };
+        if (!std::is_sorted(wanted_.begin(), wanted_.end(), bySector))
+            std::stable_sort(wanted_.begin(), wanted_.end(), bySector);
+        constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
+        bool failed = false;
+        std::vector<std::uint8_t> used; // sectors used up of each block of a run
+        for (std::size_t from = 0; from < wanted_.size() && !failed;) {
+            // A run of entries whose blocks lie close together (a gap read through costs less
+            // than a seek), read in one go.
+            std::size_t to = from + 1;
+            while (to < wanted_.size() &&
+                   (wanted_[to].sector - wanted_[to - 1].sector) / kSectorsPerBlock <= kGapBlocks)
+                ++to;
+            const std::uint64_t firstBlock = wanted_[from].sector / kSectorsPerBlock;
+            used.assign(wanted_[to - 1].sector / kSectorsPerBlock - firstBlock + 1, 0);
+            for (std::size_t k = from; k < to; ++k)
+                if (k == from || wanted_[k].sector != wanted_[k - 1].sector)
+                    ++used[wanted_[k].sector / kSectorsPerBlock - firstBlock];
+            std::size_t next = from;
+            std::string error;
+            image_.ReadBlocks(
+                wanted_[from].sector * kBlock,
+                (wanted_[to - 1].sector + 1 - wanted_[from].sector) * kBlock,
+                [&](std::uint64_t block) {
+                    // What is not used up here may be read again soon: the blocks of the
+                    // folders' identifiers, of other entries.
+                    return block < firstBlock || block - firstBlock >= used.size() ||
+                           used[block - firstBlock] < kSectorsPerBlock;
+                },
+                [&](std::uint64_t at, const char* bytes, std::size_t size) {
+                    for (; next < to && (wanted_[next].sector + 1) * kBlock <= at + size; ++next) {
+                        const std::uint64_t offset = wanted_[next].sector * kBlock;
+                        const std::uint32_t child = wanted_[next].child;
+                        if (offset < at) {
+                            library.push_back(child);
+                            continue;
+                        }
+                        const std::string_view block(bytes + (offset - at), kBlock);
+                        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+                        const int tag = TagId(p, kBlock);
+                        if ((tag != kTagFileEntry && tag != kTagExtendedFileEntry) ||
+                            U32(p + 12) != idents_[child].icb ||
+                            !TakeEntry(child, block, path, wanted_[next].sector)) {
+                            if (!why_.empty()) {
+                                failed = true;
+                                return false;
+                            }
+                            library.push_back(child);
+                        }
+                    }
+                    return true;
+                },
+                error);
+            // What a failed read left unread, the library reads (or says it cannot).
+            for (; next < to && !failed; ++next)
+                library.push_back(wanted_[next].child);
+            from = to;
+        }
+        if (failed)
+            return false;
+        for (const std::uint32_t child : library)
+            if (!EntryThroughLibrary(child, path))
+                return false;
+        return true;
+    }
+
+    // Takes what child `child` has in the part's folder `partId`: the attributes of a file,
+    // whose entry then is not read again; a folder's place there (its entry is read).
+    bool TakeFromPart(std::uint32_t child, std::uint32_t partId) {
+        const auto id = part_->Child(partId, NameOfChild(child));
+        if (!id)
+            return false;
+        ImageEntry& e = children_.list[child].entry;
+        const ImageEntry& was = part_->At(*id);
+        if (e.kind != was.kind)
+            return false;
+        if (e.kind == ImageEntryKind::Folder) {
+            idents_[child].inPart = true;
+            idents_[child].partId = *id;
+            return false;
+        }
+        e.size = was.size;
+        e.mtime = was.mtime;
+        e.mode = was.mode;
+        e.data = was.data;
+        e.dataOffset = was.dataOffset;
+        return true;
+    }
+
+    // Takes child `child`'s file entry `block`, read in place at `sector`: false with why_
+    // set when it is damaged, false with why_ empty for a folder's entry left to the library.
+    bool TakeEntry(std::uint32_t child, std::string_view block, const std::string& path,
+                   std::uint64_t sector) {
+        ImageEntry& e = children_.list[child].entry;
+        const auto fe = ParseFileEntry(block);
+        if (e.kind == ImageEntryKind::Folder) {
+            if (!fe || fe->type != 4)
+                return false;
+            FolderSource source;
+            source.entryBlock = sector;
+            source.size = fe->size;
+            source.adType = fe->adType;
+            source.ads = fe->ads;
+            e.mtime = fe->mtime;
+            e.mode = fe->mode;
+            // A large folder is left unread.
+            e.unread = deferAbove_ != UINT64_MAX && fe->size > deferAbove_;
+            idents_[child].source = static_cast<std::uint32_t>(sources_.size());
+            sources_.push_back(std::move(source));
+            return true;
+        }
+        if (!fe)
+            return Fail("the entry of \"" + ChildPath(path, child) + "\" is damaged");
+        return TakeFile(child, *fe, path);
+    }
+
+    bool TakeFile(std::uint32_t child, const FileEntry& fe, const std::string& path) {
+        if (fe.type != kTypeRegular && fe.type != kTypeUnspecified) {
+            idents_[child].drop = true; // links, devices and pipes have no place on a disc
+            return true;
+        }
+        ImageEntry& e = children_.list[child].entry;
+        e.size = fe.size;
+        e.mtime = fe.mtime;
+        e.mode = fe.mode;
+        const auto at =
+            fe.size == 0 ? std::optional<std::uint64_t>(0) : ContiguousData(fe, partitionStart_);
+        if (at) {
+            e.data = ImageData::InPlace;
+            e.dataOffset = *at;
+            if (*at > fileSize_ || fe.size > fileSize_ - *at)
+                return Fail("the data of \"" + ChildPath(path, child) + "\" lies past the end");
+        } else {
+            // Data the image does not hold is the file's damage, never zeros.
+            e.data = DataHeld(fe, partitionStart_, fileSize_) == Held::No ? ImageData::Missing
+                                                                          : ImageData::Sequential;
+        }
+        return true;
+    }
+
+    // A child's file entry read through the library, by its name in the folder at `path`.
+    bool EntryThroughLibrary(std::uint32_t child, const std::string& path) {
+        const std::string name(NameOfChild(child));
+        ImageEntry& e = children_.list[child].entry;
+        UDFDIR* dir = Dir(path);
+        if (e.kind == ImageEntryKind::Folder) {
+            FolderSource source;
+            if (!dir || !LibraryFolder(path, name, source))
+                return Fail("the folder \"" + ChildPath(path, child) + "\" cannot be read");
+            const auto fe = ParseFileEntry(
+                volume_.input->captured.front().second); // FolderData parsed it before
+            e.mtime = fe->mtime;
+            e.mode = fe->mode;
+            idents_[child].source = static_cast<std::uint32_t>(sources_.size());
+            sources_.push_back(std::move(source));
+            return true;
+        }
+        const std::string cannot = "the entry of \"" + ChildPath(path, child) + "\" cannot be read";
+        if (!dir)
+            return Fail(cannot);
+        Input& in = *volume_.input;
+        in.Begin(true);
+        const FilePtr file(volume_.lib->file_openat(dir, name.c_str()), FileCloser{volume_.lib});
+        in.capture = false;
+        if (!file || in.captured.empty())
+            return Fail(cannot);
+        const auto fe = ParseFileEntry(in.captured.front().second);
+        if (!fe)
+            return Fail("the entry of \"" + ChildPath(path, child) + "\" is damaged");
+        return TakeFile(child, *fe, path);
+    }
+
+    // The library's handle of the folder at `path` (the last one opened is kept).
+    UDFDIR* Dir(const std::string& path) {
+        if (dir_ && dirPath_ == path)
+            return dir_.get();
+        dir_.reset();
+        volume_.input->Begin(false);
+        dir_ = DirPtr(volume_.lib->opendir(volume_.udf.get(), ("/" + path).c_str()),
+                      DirCloser{volume_.lib});
+        dirPath_ = path;
+        return dir_.get();
+    }
+
+    // Runs of entries go on over gaps of up to this many blocks.
+    static constexpr std::uint64_t kGapBlocks = 2;
+
     const ImageBlocks& image_;
     std::uint64_t fileSize_;
-    ImageIndexBuilder& builder_;
     std::size_t maxEntries_;
     std::uint64_t deferAbove_;
+    const ImageIndex* part_;
     Volume volume_;
+    DirPtr dir_{nullptr, DirCloser{}};
+    std::string dirPath_;
     std::uint64_t partitionStart_ = 0;
     std::int64_t icbBase_ = 0;
     std::uint16_t icbPartition_ = 0;
-    std::unordered_set<std::uint32_t> folders_; // the file entries of the folders seen
+    ImageIndexLayout layout_;
+    std::deque<PendingFolder> pending_;
+    // Of the folder being read: its children, their identifiers, the sources of its folders,
+    // the entries wanted from the image.
+    ImageIndexLayout::Children children_;
+    std::vector<Identifier> idents_;
+    std::vector<FolderSource> sources_;
+    std::vector<Wanted> wanted_;
+    std::string carry_;    // an identifier begun in the piece before
+    std::size_t skip_ = 0; // padding of the identifier before, still to be passed over
+    std::unordered_set<std::uint64_t> folders_; // the file entries of the folders read
     std::size_t entries_ = 0;
     bool tooMany_ = false;
     std::string why_;
@@ -571,11 +958,11 @@ bool IsoHasLongNames(const ImageBlocks& image) {
            d[su + 4] == 0xBE && d[su + 5] == 0xEF;
 }
 
-bool ReadUdfTree(const ImageBlocks& image, ImageIndexBuilder& builder, std::size_t maxEntries,
-                 bool& tooMany, std::string& why, std::uint64_t deferAbove) {
+bool ReadUdfTree(const ImageBlocks& image, ImageIndex& index, std::size_t maxEntries, bool& tooMany,
+                 std::string& why, std::uint64_t deferAbove, const ImageIndex* part) {
     tooMany = false;
-    TreeReader reader(image, builder, maxEntries, deferAbove);
-    return reader.Read(tooMany, why);
+    TreeReader reader(image, maxEntries, deferAbove, part);
+    return reader.Read(index, tooMany, why);
 }
 
 bool ReadUdfFile(const ImageBlocks& image, const std::string& path,

@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
 
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -314,6 +315,89 @@ TEST(UdfImages, DataTheImageDoesNotHoldIsADamagedFile) {
             EXPECT_EQ(findings.List()[0].text.rfind(sentence, 0), 0u) << findings.List()[0].text;
         }
     }
+}
+
+// The file entry of `name` (in a UDF image made by genisoimage).
+std::size_t EntryOf(const std::string& b, const std::string& name) {
+    return FileEntryAt(b, Le32(b, IdentifierOf(b, name) + 24));
+}
+
+// A large folder is left unread when the image opens and read when first listed, its files'
+// entries many at a time: what is no file (a link, a device, a pipe, a socket: the kind is only
+// in each file's own entry) is left out there as in a small folder, an entry that is not where
+// its identifier says is read through the library, and a damaged entry is told then.
+TEST(UdfImages, ALargeFolderListsAsASmallOneWhenFirstRead) {
+    // Kinds of the entries' ICB tags (ECMA-167 4/14.6.6) that are no file.
+    const struct {
+        const char* name;
+        char type;
+    } kinds[] = {{"link.txt", 12}, {"block.dev", 6}, {"char.dev", 7}, {"pipe", 9}, {"socket", 10}};
+    TempDir dir;
+    dir.write("tree/Small/notes.txt", "notes");
+    dir.write("tree/Large/Inner/deep.txt", "deep");
+    constexpr int kLargeFiles = 1500; // identifiers enough for more than 64 KiB
+    for (int i = 0; i < kLargeFiles; ++i)
+        dir.write("tree/Large/file " + std::to_string(i) + ".txt", std::to_string(i));
+    for (const auto& k : kinds) {
+        dir.write(std::string("tree/Small/") + k.name, "x");
+        dir.write(std::string("tree/Large/large ") + k.name, "x");
+    }
+    MakeUdf(dir / "tree", dir / "disc.img", true);
+    const std::string made = Bytes(dir / "disc.img");
+    std::string b = made;
+    for (const auto& k : kinds)
+        for (const std::string& name : {std::string(k.name), std::string("large ") + k.name}) {
+            const std::size_t fe = EntryOf(b, name);
+            b[fe + 27] = k.type;
+            Resum(b, fe);
+        }
+    // The tag of this entry names another place: only the library finds it.
+    const std::size_t moved = EntryOf(b, "file 900.txt");
+    Put32(b, moved + 12, Le32(b, moved + 12) + 7);
+    Resum(b, moved);
+    Write(dir / "disc.img", b);
+
+    const std::shared_ptr<const DiscImage> image = OpenImage(dir / "disc.img");
+    ASSERT_TRUE(image);
+    const ImageIndex& index = image->Index();
+    ASSERT_TRUE(index.Partial());
+    const auto large = index.Find("Large");
+    const auto notes = index.Find("Small/notes.txt");
+    ASSERT_TRUE(large && notes);
+    EXPECT_TRUE(index.At(*large).unread);
+    const ImageDisc disc(image, ResourceCache{dir / "cache"});
+    FolderEntries entries;
+    std::string error;
+    ASSERT_TRUE(disc.ListAll("Small", entries, error)) << error;
+    EXPECT_EQ(Names(entries.files), std::vector<std::string>{"notes.txt"});
+    ASSERT_TRUE(disc.ListAll("Large", entries, error)) << error;
+    EXPECT_EQ(entries.files.size(), std::size_t{kLargeFiles});
+    EXPECT_EQ(Names(entries.folders), std::vector<std::string>{"Inner"});
+    for (const auto& k : kinds)
+        EXPECT_FALSE(disc.Exists(std::string("Large/large ") + k.name)) << k.name;
+    EXPECT_EQ(index.Find("Small/notes.txt"), notes);
+    for (const char* name : {"Large/file 0.txt", "Large/file 900.txt", "Large/file 1499.txt"}) {
+        const auto id = index.Find(name);
+        ASSERT_TRUE(id) << name;
+        const std::string want = std::string(name).substr(11, std::strlen(name) - 15);
+        EXPECT_EQ(ImageFileBytes(*image, *id), want) << name;
+        EXPECT_EQ(index.At(*id).size, want.size()) << name;
+    }
+    EXPECT_EQ(ImageFileBytes(*image, *index.Find("Large/Inner/deep.txt")), "deep");
+    EXPECT_EQ(image->TreeError(), "");
+
+    // A damaged entry in the large folder: the image opens, and listing the folder tells it.
+    b = made;
+    b[EntryOf(b, "file 700.txt") + 4] ^= 0x5A;
+    Write(dir / "disc.img", b);
+    const std::shared_ptr<const DiscImage> damaged = OpenImage(dir / "disc.img");
+    ASSERT_TRUE(damaged);
+    const ImageDisc damagedDisc(damaged, ResourceCache{dir / "cache"});
+    EXPECT_TRUE(damagedDisc.ListAll("Small", entries, error)) << error;
+    EXPECT_FALSE(damagedDisc.ListAll("Large", entries, error));
+    EXPECT_NE(error.find("\"Large/file 700.txt\""), std::string::npos) << error;
+    EXPECT_EQ(damaged->TreeError(), error);
+    EXPECT_EQ(damagedDisc.Read("Small/notes.txt", 100, error), "notes");
 }
 
 } // namespace
