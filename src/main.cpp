@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
     if (!start.disc)
         return start.exitStatus;
 
-    // From here on, a signal to end cancels a running copy and waits for it, so that nothing
-    // half-written stays; the program then ends through its event loop.
+    // From here on, a signal to end cancels a running copy or extraction out of an image and
+    // waits a quarter of a second at most for it: one whose read of the disc stalls is left to
+    // its thread, which drops what it wrote when the read returns, so that nothing half-written
+    // stays. The program then ends through its event loop without waiting for that thread.
     std::string signalError;
     if (!EndOnTerminationSignals(*app, signalError))
         std::fprintf(stderr, "QV_Resources: %s\n", signalError.c_str());

@@ -9,6 +9,7 @@
 #include "system/DisplayText.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -84,23 +85,30 @@ DiscOpenResult OpenOnDisc(frmMainForm& f, const std::string& file, const std::st
     const std::string& onDisc = plan.inImage;
 
     // Taken out of the image on a worker thread; the window shows how far it has come and can
-    // cancel it when it takes more than a moment.
-    ExtractProgress progress;
-    std::optional<std::filesystem::path> real;
-    std::string error;
+    // cancel it when it takes more than a moment. A cancelled extraction whose read stalls is
+    // left to its thread, which owns all it works with.
+    struct Extraction {
+        ExtractProgress progress;
+        std::optional<std::filesystem::path> real;
+        std::string error;
+    };
+    const auto job = std::make_shared<Extraction>();
     CopyProgressView what;
     const std::filesystem::path shown(onDisc);
     what.fileName = Display(shown.filename().native());
     what.fromFolder = Display(shown.parent_path().native());
     what.toFolder = Display(DefaultResourceCache().root.native());
     what.filesTotal = 1;
-    const TaskEnd end =
-        RunWithProgress(&f, what, progress.bytesDone, progress.bytesTotal, progress.cancel,
-                        [&] { real = disc->RealPath(onDisc, withFolder, error, &progress); });
+    const TaskEnd end = RunWithProgress(&f, what, job->progress.bytesDone, job->progress.bytesTotal,
+                                        job->progress.cancel, [job, disc, onDisc, withFolder] {
+                                            job->real = disc->RealPath(onDisc, withFolder,
+                                                                       job->error, &job->progress);
+                                        });
     if (end != TaskEnd::Done)
         return {0, {}, true};
+    const auto& real = job->real;
     if (!real)
-        return {0, error.empty() ? std::string("The file cannot be read.") : error};
+        return {0, job->error.empty() ? std::string("The file cannot be read.") : job->error};
     return {ShellOpen(f.Handle(), real->filename().native(), "", real->parent_path().native(),
                       kShowNormal),
             {}};

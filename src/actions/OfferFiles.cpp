@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -80,9 +82,21 @@ Gathered Gather(frmMainForm& f, const std::vector<Candidate>& files, const Offer
     }
     if (files.empty())
         return g;
-    ExtractProgress progress;
-    std::vector<std::optional<std::filesystem::path>> real(files.size());
-    std::vector<std::string> errors(files.size());
+    // Shared with the worker thread, which a cancelled extraction whose read stalls outlives
+    // this call.
+    struct Extraction {
+        ExtractProgress progress;
+        std::vector<std::string> paths;
+        std::vector<std::optional<std::filesystem::path>> real;
+        std::vector<std::string> errors;
+        std::function<void()> beforeExtract;
+    };
+    const auto job = std::make_shared<Extraction>();
+    for (const Candidate& c : files)
+        job->paths.push_back(c.path);
+    job->real.resize(files.size());
+    job->errors.resize(files.size());
+    job->beforeExtract = hooks.beforeExtract;
     CopyProgressView what;
     const std::filesystem::path shown(files.front().path);
     what.fileName = Display(shown.filename().native());
@@ -90,14 +104,14 @@ Gathered Gather(frmMainForm& f, const std::vector<Candidate>& files, const Offer
     what.toFolder = Display(DefaultResourceCache().root.native());
     what.filesTotal = static_cast<int>(files.size());
     const TaskEnd end = RunWithProgress(
-        &f, what, progress.bytesDone, progress.bytesTotal, progress.cancel,
-        [&] {
-            for (size_t i = 0; i < files.size() && !progress.cancel; ++i) {
-                if (hooks.beforeExtract)
-                    hooks.beforeExtract();
+        &f, what, job->progress.bytesDone, job->progress.bytesTotal, job->progress.cancel,
+        [job, disc] {
+            for (size_t i = 0; i < job->paths.size() && !job->progress.cancel; ++i) {
+                if (job->beforeExtract)
+                    job->beforeExtract();
                 // The bar shows each file's own way out of the image.
-                progress.bytesDone = 0;
-                real[i] = disc->RealPath(files[i].path, false, errors[i], &progress);
+                job->progress.bytesDone = 0;
+                job->real[i] = disc->RealPath(job->paths[i], false, job->errors[i], &job->progress);
             }
         },
         hooks.showAfterMs);
@@ -106,11 +120,11 @@ Gathered Gather(frmMainForm& f, const std::vector<Candidate>& files, const Offer
         return g;
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        if (real[i])
-            g.paths.push_back(real[i]->native());
+        if (job->real[i])
+            g.paths.push_back(job->real[i]->native());
         else
-            g.refused.push_back(
-                {files[i].name, errors[i].empty() ? "The file cannot be read." : errors[i]});
+            g.refused.push_back({files[i].name, job->errors[i].empty() ? "The file cannot be read."
+                                                                       : job->errors[i]});
     }
     return g;
 }

@@ -296,7 +296,9 @@ bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage
             return true;
         },
         readError);
-    if (!read) {
+    // A cancel that came while the last bytes were read (a read that stalled until long after
+    // the user cancelled) still drops the file: the cancelled extraction leaves nothing.
+    if (!read || (progress && progress->cancel)) {
         discard();
         if (!writeError.empty())
             error = CacheFault(cache, writeError);
