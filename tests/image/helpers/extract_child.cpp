@@ -4,26 +4,34 @@
 // once the first bytes are written. It prints "opened PATH" when the extraction ran to its end
 // (where the program would start the viewer), or "nothing started".
 //
-// Usage: extract_child IMAGE CACHE PATH-IN-IMAGE
+// Usage: extract_child IMAGE CACHE PATH-IN-IMAGE [stall]
+//   stall  the extraction's first read of the image blocks for half a minute: write the byte to
+//          fd 3 once it blocks, and a line to standard output should it return
 
 #include "copy/qt/EndOnSignals.h"
 #include "copy/qt/ProgressTask.h"
 #include "disc/DiscAccess.h"
 #include "image/DiscImage.h"
 #include "image/ImageCache.h"
+#include "system/ReadAt.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: extract_child IMAGE CACHE PATH-IN-IMAGE\n");
+    const bool stall = argc == 5 && std::string(argv[4]) == "stall";
+    if (argc != 4 && !stall) {
+        std::fprintf(stderr, "usage: extract_child IMAGE CACHE PATH-IN-IMAGE [stall]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -39,23 +47,51 @@ int main(int argc, char** argv) {
     }
     const auto disc = ImageDiscAccess(image, "", ResourceCache{argv[2]});
     const std::string path = disc->AppFolder() + argv[3];
+    if (stall) {
+        // A pipe that no one writes to: the read blocks until the process ends.
+        int never[2];
+        if (pipe2(never, O_CLOEXEC) != 0) {
+            std::fprintf(stderr, "extract_child: cannot make a pipe\n");
+            return 2;
+        }
+        ObserveReadsForTests(
+            [fd = never[0], window = std::this_thread::get_id()](int, std::uint64_t, std::size_t) {
+                if (std::this_thread::get_id() == window)
+                    return;
+                const char byte = 's';
+                (void)!write(3, &byte, 1);
+                pollfd p{fd, POLLIN, 0};
+                (void)poll(&p, 1, 30000);
+                std::printf("the blocked read returned\n");
+                std::fflush(stdout);
+            });
+    }
     QTimer::singleShot(0, &app, [&] {
-        ExtractProgress progress;
-        std::optional<std::filesystem::path> real;
-        bool stop = false;
+        // Shared with the worker, which a stalled read keeps past the call.
+        struct Extraction {
+            ExtractProgress progress;
+            std::optional<std::filesystem::path> real;
+            std::string error;
+        };
+        const auto job = std::make_shared<Extraction>();
+        std::atomic<bool> stop{false};
         std::thread watcher([&] {
-            while (!stop && progress.bytesDone == 0)
+            if (stall)
+                return;
+            while (!stop && job->progress.bytesDone == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const char byte = 'r';
             (void)!write(3, &byte, 1);
         });
-        const TaskEnd end = RunWithProgress(
-            nullptr, CopyProgressView{}, progress.bytesDone, progress.bytesTotal, progress.cancel,
-            [&] { real = disc->RealPath(path, false, error, &progress); });
+        const TaskEnd end =
+            RunWithProgress(nullptr, CopyProgressView{}, job->progress.bytesDone,
+                            job->progress.bytesTotal, job->progress.cancel, [job, disc, path] {
+                                job->real = disc->RealPath(path, false, job->error, &job->progress);
+                            });
         stop = true;
         watcher.join();
-        if (end == TaskEnd::Done && real) {
-            std::printf("opened %s\n", real->c_str());
+        if (end == TaskEnd::Done && job->real) {
+            std::printf("opened %s\n", job->real->c_str());
             QCoreApplication::exit(0);
         } else {
             std::printf("nothing started\n");
