@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -245,6 +246,28 @@ bool IsCachedWhole(int dir, const std::string& name, std::uint64_t size, const s
     return n > 0 && std::string_view(stored, static_cast<std::size_t>(n)) == mark;
 }
 
+// Gives the file without a name `fd` the name `name` in the open folder `dir`, in place of what
+// is there (a copy that is not whole). A file this process made can be linked by its descriptor
+// (allowed to any user since Linux 6.10; before, only with a privilege), else through
+// /proc/self/fd. False with errno set.
+bool NameUnnamed(int fd, int dir, const std::string& name) {
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT)
+            return false;
+        if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == ENOENT || errno == EPERM) {
+            if (linkat(AT_FDCWD, proc, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // Writes file entry `id` as `name` into the open folder `dir`, by way of a temporary file in the
 // cache's own folder `root`, unless a whole copy is there already.
 bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage& image,
@@ -260,8 +283,15 @@ bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage
     struct stat st {};
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
         RemoveTree(dir, name.c_str());
-    std::string temp;
-    FileDescriptor out;
+    // Written without a name where the file system allows it (O_TMPFILE), so that no ending of
+    // the program (a signal while a read of the disc stalls) leaves it behind; elsewhere under a
+    // temporary name in the cache's own folder.
+    std::string temp; // empty while the file has no name
+    FileDescriptor out(openat(root, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!out.ok() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        error = CacheFault(cache, SystemReason());
+        return false;
+    }
     for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
         temp = TempName();
         out = FileDescriptor(
@@ -275,11 +305,15 @@ bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage
         error = CacheFault(cache, "no temporary file can be made in it");
         return false;
     }
-    // Locked while written, so that a cleanup never takes it for a leftover; removed while still
-    // locked when it is not finished.
-    while (flock(out.get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
-    const auto discard = [&] { (void)unlinkat(root, temp.c_str(), 0); };
+    // A named one is locked while written, so that a cleanup never takes it for a leftover, and
+    // removed while still locked when it is not finished.
+    if (!temp.empty())
+        while (flock(out.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    const auto discard = [&] {
+        if (!temp.empty())
+            (void)unlinkat(root, temp.c_str(), 0);
+    };
     std::string writeError;
     std::string readError;
     const bool read = image.ReadFile(
@@ -320,7 +354,8 @@ bool WriteCachedFile(int root, int dir, const std::string& name, const DiscImage
         discard();
         return false;
     }
-    if (renameat(root, temp.c_str(), dir, name.c_str()) != 0) {
+    if (!(temp.empty() ? NameUnnamed(out.get(), dir, name)
+                       : renameat(root, temp.c_str(), dir, name.c_str()) == 0)) {
         error = CacheFault(cache, SystemReason());
         discard();
         return false;

@@ -12,15 +12,15 @@
 // cache folder of the user, one folder per image named by the image's content id (which covers
 // the image file's identity as well as its directory tree). The cache folder is opened without
 // following a link and refused when it is a link or not the user's own; everything below it is
-// reached from its descriptor, never through a link. Extracted files are read-only, written under
-// a temporary name (".qv-part-…", locked while written) and renamed into place when whole, marked
-// with the image entry they came from, and kept for the next time: a file already there is used
-// only when its size and its mark match the entry, else it is extracted again. The cache is
-// bounded: before an extraction the least recently used images' folders, the one in use last,
-// are removed until what is there and what is to come fit the limit; a single file larger than
-// the limit is refused. Only what the cache made is removed: folders named like a content id and
-// its own temporary files (stale ones, older than a few minutes and unlocked, when the cache is
-// next opened).
+// reached from its descriptor, never through a link. Extracted files are read-only, written
+// without a name where the file system allows it (else under a temporary name, ".qv-part-…",
+// locked while written) and named when whole, marked with the image entry they came from, and kept
+// for the next time: a file already there is used only when its size and its mark match the entry,
+// else it is extracted again. The cache is bounded: before an extraction the least recently used
+// images' folders, the one in use last, are removed until what is there and what is to come fit the
+// limit; a single file larger than the limit is refused. Only what the cache made is removed:
+// folders named like a content id and its own temporary files (stale ones, older than a few minutes
+// and unlocked, when the cache is next opened).
 struct ResourceCache {
     std::filesystem::path root;
     std::uint64_t limitBytes = std::uint64_t{2} << 30;

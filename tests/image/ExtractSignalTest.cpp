@@ -95,6 +95,11 @@ TEST(ExtractSignal, ASignalDuringABlockedReadEndsTheProgramWithoutWaitingForIt) 
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGTERM) << run.output;
     EXPECT_EQ(run.output, "nothing started\n") << "the program waited for the blocked read";
+    // The file being written when the read blocked ended with the program.
+    for (const auto& e : fs::recursive_directory_iterator(dir / "cache")) {
+        EXPECT_FALSE(e.path().filename().native().starts_with(".qv-part-")) << e.path();
+        EXPECT_FALSE(e.is_regular_file()) << e.path();
+    }
 }
 
 } // namespace

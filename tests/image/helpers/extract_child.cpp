@@ -5,8 +5,8 @@
 // (where the program would start the viewer), or "nothing started".
 //
 // Usage: extract_child IMAGE CACHE PATH-IN-IMAGE [stall]
-//   stall  the extraction's first read of the image blocks for half a minute: write the byte to
-//          fd 3 once it blocks, and a line to standard output should it return
+//   stall  the extraction's read of the middle of the file's data blocks for half a minute:
+//          write the byte to fd 3 once it blocks, and a line to standard output should it return
 
 #include "copy/qt/EndOnSignals.h"
 #include "copy/qt/ProgressTask.h"
@@ -54,9 +54,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "extract_child: cannot make a pipe\n");
             return 2;
         }
+        // The middle of the file's data, which only its extraction reads.
+        const auto id = image->Index().Find(argv[3]);
+        if (!id) {
+            std::fprintf(stderr, "extract_child: no %s in the image\n", argv[3]);
+            return 2;
+        }
+        const std::uint64_t from = image->Index().At(*id).dataOffset + (64 << 10);
+        const std::uint64_t to = image->Index().At(*id).dataOffset + image->Index().At(*id).size;
         ObserveReadsForTests(
-            [fd = never[0], window = std::this_thread::get_id()](int, std::uint64_t, std::size_t) {
-                if (std::this_thread::get_id() == window)
+            [fd = never[0], from, to](int, std::uint64_t offset, std::size_t size) {
+                if (offset >= to || offset + size <= from)
                     return;
                 const char byte = 's';
                 (void)!write(3, &byte, 1);
