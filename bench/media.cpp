@@ -17,7 +17,8 @@
 //     as the Save makes its files durable (the speed ratio: above 1 is faster than the reference);
 //   - Cancel in the copy's progress window while a read of the disc stalls: the time from Cancel
 //     until the copy's windows are gone, against what was left of the stall at Cancel (1.0: the
-//     user waited for the whole stall).
+//     user waited for the whole stall); the same for a file taken out of the image (Ctrl+C in
+//     the file list, the way Open and a drag take it out too).
 //
 //   bench_media [--rounds N] [--scale S] [--profiles cd24,dvd16,usb,share]
 //               [--sources folder,image] [--parts firstframe,hover,section,save,cancel]
@@ -35,6 +36,7 @@
 #include "RunTool.h"
 #include "WindowTiming.h"
 #include "actions/CopySelectedFiles.h"
+#include "actions/OfferFiles.h"
 #include "config/AppState.h"
 #include "copy/qt/CopyProgressWindow.h"
 #include "disc/DiscAccess.h"
@@ -44,6 +46,7 @@
 #include "system/MessageBoxService.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
@@ -624,11 +627,58 @@ bool LogHas(const DriveMount& mount, const char* op) {
     return false;
 }
 
-// Save with a read that stalls: Cancel is pressed once the stall has lasted a moment and the
-// progress window shows; the time runs until the copy's windows are gone and the Save returned.
-void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) {
+// What runs into the stalled read: the Save of the section's files, or the stalled file taken
+// out of the image into the cache (Ctrl+C in the file list, as a drag and Open take it out).
+enum class Stalled { Save, TakeOut };
+
+// The entries of the cache that a cancelled extraction of `name` may not leave: its temporary
+// files and a file of that name.
+int CacheLeftovers(const fs::path& cache, const std::string& name) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(cache, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().native();
+        if (IsCacheTempName(entry) || entry == name)
+            ++n;
+    }
+    return n;
+}
+
+// The file of `files` nearest the middle of the list whose data the window on a fresh mount has
+// not read yet (a small file may share its blocks with the pictures start-up reads): the one a
+// take-out must read from the drive.
+const LayoutEntry* UnreadFile(Run& run, const Disc& disc, const std::string& profile, bool cacheOn,
+                              const std::vector<const LayoutEntry*>& files) {
+    SaveReady probe(run, disc, profile, cacheOn);
+    const std::vector<DriveRequest> log = probe.mount->Log();
+    const auto read = [&](const LayoutEntry& e) {
+        // The image's reads are of whole blocks: a file counts as read when its block was.
+        const long long block = 32 << 10;
+        const long long from = e.position / block * block;
+        const long long to =
+            (e.position + std::max<long long>(e.size, 1) + block - 1) / block * block;
+        for (const DriveRequest& r : log)
+            if (r.op == "read" && r.position < to && r.position + r.size > from)
+                return true;
+        return false;
+    };
+    for (size_t step = 0; step < files.size(); ++step) {
+        const size_t mid = files.size() / 2;
+        const size_t i = step % 2 ? mid - (step + 1) / 2 : mid + step / 2;
+        if (i < files.size() && !read(*files[i]))
+            return files[i];
+    }
+    Die("every file of the first section was read by the window before a take-out");
+}
+
+// A Save or a take-out with a read that stalls: Cancel is pressed once the stall has lasted a
+// moment and the progress window shows; the time runs until the windows are gone and the call
+// returned.
+void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, bool cacheOn,
+                       Stalled what) {
     std::vector<double> gone, hidden, remaining;
-    int failedShown = 0, partial = 0, kept = 0, notReached = 0;
+    int failedShown = 0, partial = 0, kept = 0, notReached = 0, offered = 0;
     std::string stalledFile;
     for (int r = 0; r < run.settings.rounds; ++r) {
         // The middle file of the section's list, by name.
@@ -641,6 +691,8 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         if (files.empty())
             Die("the disc's first section " + run.section + " holds no files");
         const LayoutEntry* stalled = files[files.size() / 2];
+        if (what == Stalled::TakeOut)
+            stalled = UnreadFile(run, disc, profile, cacheOn, files);
         stalledFile = stalled->path;
         char stall[96];
         std::snprintf(stall, sizeof stall, "%lld:%lld:%.3f", stalled->position,
@@ -648,6 +700,15 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         SaveReady ready(run, disc, profile, cacheOn, stall);
         Window& w = *ready.window;
         const fs::path dest = FreshFolder(run, "cancel");
+        const std::string stalledName = fs::path(stalled->path).filename().native();
+        if (what == Stalled::TakeOut) {
+            FileListControl& list = *w.form->flbFileList;
+            for (int i = 0; i < list.Count(); ++i)
+                list.SetSelected(i, list.Name(i) == stalledName);
+            if (list.SelectedCount() != 1)
+                Die("the file list does not show " + stalledName);
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        }
         std::optional<Clock::time_point> stallSeen, cancelAt, windowsGone;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -664,7 +725,10 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         });
         poll.start(2);
         ready.mount->ArmStall();
-        CopySelectedFiles(*w.form, dest.native(), w.form.get());
+        if (what == Stalled::Save)
+            CopySelectedFiles(*w.form, dest.native(), w.form.get());
+        else
+            CopySelectedFilesToClipboard(*w.form);
         const auto returned = Clock::now();
         poll.stop();
         if (!cancelAt) {
@@ -677,35 +741,48 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
         for (const MessageBoxRequest& box : w.messages.shown)
             if (box.text == "Operation Failed")
                 ++failedShown;
+        if (what == Stalled::TakeOut && QGuiApplication::clipboard()->text() != "before")
+            ++offered;
         // What the stalled read's worker leaves once the read returns.
         const double left = run.settings.stallSeconds - Seconds(*stallSeen, Clock::now());
         if (left > 0)
             Wait(left + 0.5);
+        if (what == Stalled::TakeOut) {
+            partial += CacheLeftovers(w.cache.root, stalledName);
+            continue;
+        }
         const int bad = PartialFiles(dest, run.settings.sample.native() + run.section);
         partial += bad;
         kept += CountFiles(dest) - bad;
     }
     const std::string title = Title(disc, profile, cacheOn);
-    std::printf("\nCancel during a stalled read (%s stalls %.1f s), Save of the first section, %s "
-                "(%d rounds)\n",
-                stalledFile.c_str(), run.settings.stallSeconds, title.c_str(), run.settings.rounds);
+    const char* action = what == Stalled::Save ? "Save of the first section"
+                                               : "the file taken out of the image (Ctrl+C)";
+    std::printf("\nCancel during a stalled read (%s stalls %.1f s), %s, %s (%d rounds)\n",
+                stalledFile.c_str(), run.settings.stallSeconds, action, title.c_str(),
+                run.settings.rounds);
     if (notReached)
-        std::printf("  in %d rounds the stalled file was not read before the Save ended\n",
+        std::printf("  in %d rounds the stalled file was not read before the call ended\n",
                     notReached);
-    std::printf(
-        "  Cancel to the windows gone: %s   (goal: at most 500 ms; the Save returned, every "
-        "copy window closed)\n",
-        Ms(gone).c_str());
+    std::printf("  Cancel to the windows gone: %s   (goal: at most 500 ms; the call returned, "
+                "every progress window closed)\n",
+                Ms(gone).c_str());
     std::printf("  Cancel to progress hidden:  %s\n", Ms(hidden).c_str());
     std::printf("  the stall left at Cancel:   %s\n", Ms(remaining).c_str());
     const std::string ratio = RatioWithSpread(gone, remaining);
     std::printf("  ratio:                      %s   (1.0: the whole stall waited for)\n",
                 ratio.c_str());
-    std::printf("  \"Operation Failed\" shown in %d of %zu rounds; in the destination once the "
-                "stall ended: %d whole files copied before Cancel, %d partial or temporary\n",
-                failedShown, gone.size(), kept, partial);
-    run.summary.push_back(
-        {"Cancel to windows gone ÷ stall left, " + title, ratio, "windows gone within 500 ms"});
+    if (what == Stalled::Save)
+        std::printf("  \"Operation Failed\" shown in %d of %zu rounds; in the destination once the "
+                    "stall ended: %d whole files copied before Cancel, %d partial or temporary\n",
+                    failedShown, gone.size(), kept, partial);
+    else
+        std::printf("  offered in %d of %zu rounds; in the cache once the stall ended: %d "
+                    "temporary or stalled files\n",
+                    offered, gone.size(), partial);
+    run.summary.push_back({"Cancel to windows gone ÷ stall left, " +
+                               std::string(what == Stalled::Save ? "Save, " : "take-out, ") + title,
+                           ratio, "windows gone within 500 ms"});
     std::fflush(stdout);
 }
 
@@ -838,7 +915,9 @@ int main(int argc, char** argv) {
     if (s.parts.count("cancel"))
         for (const Disc& disc : discs)
             if (std::find(s.profiles.begin(), s.profiles.end(), "cd24") != s.profiles.end())
-                CancelDuringStall(run, disc, "cd24", !disc.image);
+                for (const Stalled what : {Stalled::Save, Stalled::TakeOut})
+                    if (what == Stalled::Save || disc.image)
+                        CancelDuringStall(run, disc, "cd24", !disc.image, what);
 
     std::printf("\nSummary (median of the per-round ratios, min–max)\n");
     for (const SummaryRow& row : run.summary)
