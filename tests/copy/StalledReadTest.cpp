@@ -4,6 +4,7 @@
 // returns, the copying thread drops its temporary file and ends by itself.
 
 #include "CopyFixture.h"
+#include "support/ReadGate.h"
 
 #include "copy/qt/CopyProgressWindow.h"
 
@@ -20,44 +21,13 @@
 
 namespace {
 
-// The first read of a source blocks until Release (or, should the copy wait for it, half a
-// minute at most, so that such a fault fails the test instead of hanging it).
-class Stall {
+// The first read of a source blocks until Release (see ReadGate).
+class Stall : public ReadGate {
 public:
     ssize_t Read(int fd, char* buf, size_t n, uint64_t offset) {
-        {
-            std::unique_lock lock(mutex_);
-            if (!entered_) {
-                entered_ = true;
-                if (onEnter)
-                    onEnter();
-                changed_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
-                returned_ = true;
-            }
-        }
+        Enter();
         return pread(fd, buf, n, static_cast<off_t>(offset));
     }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    bool Entered() {
-        std::lock_guard lock(mutex_);
-        return entered_;
-    }
-    bool Returned() {
-        std::lock_guard lock(mutex_);
-        return returned_;
-    }
-    std::function<void()> onEnter; // on the copying thread, once the read blocks
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool released_ = false;
-    bool returned_ = false;
 };
 
 enum class Source { LargeFile, SmallFiles, InsideAnImage };
