@@ -73,3 +73,11 @@ void FormFixture::Click(ImageControl* button) {
     button->onMouseMove();
     DispatchButtonClick(*form);
 }
+
+std::vector<int> SelectedRows(const FileListControl& list) {
+    std::vector<int> rows;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.IsSelected(i))
+            rows.push_back(i);
+    return rows;
+}

@@ -47,5 +47,8 @@ struct FormFixture {
     void Click(ImageControl* button);
 };
 
+// The rows of the file list that are selected, in order.
+std::vector<int> SelectedRows(const FileListControl& list);
+
 // Folder of the sample disc that ships with the project.
 std::filesystem::path SampleDiscFolder();

@@ -50,13 +50,7 @@ protected:
         UserClick(view->viewport(), RowCenter(view, row));
         QTRY_VERIFY(!view->isVisible());
     }
-    std::vector<int> Selected() {
-        std::vector<int> out;
-        for (int i = 0; i < f->flbFileList->Count(); ++i)
-            if (f->flbFileList->IsSelected(i))
-                out.push_back(i);
-        return out;
-    }
+    std::vector<int> Selected() { return SelectedRows(*f->flbFileList); }
 
     TestDisc disc;
     FormFixture fx;

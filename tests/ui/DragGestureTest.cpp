@@ -40,13 +40,7 @@ protected:
         }
         QTest::mouseRelease(window, Qt::LeftButton, mods, inWindow(at));
     }
-    std::vector<int> Selected() const {
-        std::vector<int> out;
-        for (int i = 0; i < f->flbFileList->Count(); ++i)
-            if (f->flbFileList->IsSelected(i))
-                out.push_back(i);
-        return out;
-    }
+    std::vector<int> Selected() const { return SelectedRows(*f->flbFileList); }
 
     TestDisc disc;
     FormFixture fx;

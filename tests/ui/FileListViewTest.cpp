@@ -42,13 +42,7 @@ protected:
     QRect Rect(int row) const { return list->visualRect(list->model()->index(row, 0)); }
     bool InSight(int row) const { return list->viewport()->rect().contains(Rect(row)); }
     int RowsInSight() const { return list->viewport()->height() / Rect(0).height(); }
-    std::vector<int> Selected() const {
-        std::vector<int> out;
-        for (int i = 0; i < list->Count(); ++i)
-            if (list->IsSelected(i))
-                out.push_back(i);
-        return out;
-    }
+    std::vector<int> Selected() const { return SelectedRows(*list); }
     // A press on one row, the pointer moved with the button held through the given points of
     // the list, and the release at the last.
     void Drag(int fromRow, std::initializer_list<QPoint> through) {
