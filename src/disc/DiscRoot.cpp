@@ -29,23 +29,123 @@ bool IsIniName(const std::string& name) {
            CaseFold(name.substr(name.size() - 4)) == ".ini";
 }
 
-// The entry of `entries` named `name` without regard to letter case: the exact name when it is
-// there, otherwise the first such name in byte order. With `folderOnly`, only real folders
-// count: a link could lead off the disc.
-const DiscRootEntry* FindEntry(const std::vector<DiscRootEntry>& entries, const std::string& name,
-                               bool folderOnly) {
-    const std::string folded = CaseFold(name);
-    const DiscRootEntry* best = nullptr;
-    for (const DiscRootEntry& e : entries) {
-        if (folderOnly && (!e.isFolder || e.isLink))
-            continue;
-        if (e.name == name)
-            return &e;
-        if (CaseFold(e.name) == folded && (!best || e.name < best->name))
-            best = &e;
+// One folder of the root as the rules see it: its names, and what an entry is, found out only
+// for the entries a rule asks about, each at most once.
+class RootFolder {
+public:
+    RootFolder(const DiscRootView& root, std::string folder)
+        : root_(root), folder_(std::move(folder)) {
+        if (std::optional<std::vector<std::string>> names = root.Names(folder_)) {
+            names_ = std::move(*names);
+            lazy_ = true;
+            return;
+        }
+        for (DiscRootEntry& e : root.List(folder_)) {
+            names_.push_back(e.name);
+            std::string name = e.name;
+            looked_.emplace(std::move(name), Looked{DiscRootView::Look::Kept, std::move(e)});
+        }
     }
-    return best;
-}
+
+    // The entry named `name` without regard to letter case: the exact name when it is there,
+    // otherwise the first such name in byte order. With `folderOnly`, only real folders count:
+    // a link could lead off the disc.
+    const DiscRootEntry* Find(const std::string& name, bool folderOnly) {
+        if (std::find(names_.begin(), names_.end(), name) != names_.end())
+            if (const DiscRootEntry* e = Counted(name, folderOnly))
+                return e;
+        const std::string folded = CaseFold(name);
+        std::vector<const std::string*> others;
+        for (const std::string& n : names_)
+            if (n != name && FoldsTo(n, folded))
+                others.push_back(&n);
+        std::sort(others.begin(), others.end(),
+                  [](const std::string* a, const std::string* b) { return *a < *b; });
+        for (const std::string* n : others)
+            if (const DiscRootEntry* e = Counted(*n, folderOnly))
+                return e;
+        return nullptr;
+    }
+
+    // The visible .ini files (regular files, a link counting as what it leads to).
+    std::vector<std::string> IniFiles() {
+        std::vector<std::string> files;
+        for (const std::string& n : names_)
+            if (IsIniName(n)) {
+                const Looked& l = Look(n);
+                if (l.look == DiscRootView::Look::Kept && l.entry.isFile)
+                    files.push_back(n);
+            }
+        return files;
+    }
+
+    // The visible .ini names that are symbolic links leading off the disc, in name order.
+    std::vector<std::string> IniLinksOffDisc() {
+        std::vector<std::string> off;
+        if (!lazy_) {
+            for (const std::string& n : root_.LinksOffDisc(folder_))
+                if (IsIniName(n))
+                    off.push_back(n);
+            return off;
+        }
+        for (const std::string& n : names_)
+            if (IsIniName(n) && Look(n).look == DiscRootView::Look::OffDisc)
+                off.push_back(n);
+        std::sort(off.begin(), off.end());
+        return off;
+    }
+
+private:
+    struct Looked {
+        DiscRootView::Look look = DiscRootView::Look::Missing;
+        DiscRootEntry entry;
+    };
+
+    const Looked& Look(const std::string& name) {
+        auto it = looked_.find(name);
+        if (it == looked_.end()) {
+            Looked l;
+            if (lazy_) {
+                l.look = root_.LookAt(folder_, name, l.entry);
+                l.entry.name = name;
+            }
+            it = looked_.emplace(name, std::move(l)).first;
+        }
+        return it->second;
+    }
+
+    const DiscRootEntry* Counted(const std::string& name, bool folderOnly) {
+        const Looked& l = Look(name);
+        if (l.look != DiscRootView::Look::Kept)
+            return nullptr;
+        if (folderOnly && (!l.entry.isFolder || l.entry.isLink))
+            return nullptr;
+        return &l.entry;
+    }
+
+    const DiscRootView& root_;
+    std::string folder_;
+    std::vector<std::string> names_;
+    bool lazy_ = false;
+    std::map<std::string, Looked> looked_;
+};
+
+// The folders of the root that one search has listed, each listed once.
+class RootReader {
+public:
+    explicit RootReader(const DiscRootView& root) : root_(root) {}
+    const DiscRootView& View() const { return root_; }
+    RootFolder& Folder(const std::string& folder) {
+        auto it = folders_.find(folder);
+        if (it == folders_.end())
+            it = folders_.emplace(folder, std::make_unique<RootFolder>(root_, folder)).first;
+        return *it->second;
+    }
+
+private:
+    const DiscRootView& root_;
+    std::map<std::string, std::unique_ptr<RootFolder>> folders_;
+};
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
@@ -85,7 +185,7 @@ struct ProgramIni {
     std::optional<RootConfiguration> found;
 };
 
-std::optional<ProgramIni> IniOfProgram(const DiscRootView& root, const std::string& program) {
+std::optional<ProgramIni> IniOfProgram(RootReader& root, const std::string& program) {
     const auto parts = DiscComponents(program);
     if (!parts)
         return std::nullopt;
@@ -103,25 +203,22 @@ std::optional<ProgramIni> IniOfProgram(const DiscRootView& root, const std::stri
 
     std::string folder;
     for (std::size_t i = 0; i + 1 < parts->size(); ++i) {
-        const std::vector<DiscRootEntry> entries = root.List(folder);
-        const DiscRootEntry* sub = FindEntry(entries, (*parts)[i], true);
+        const DiscRootEntry* sub = root.Folder(folder).Find((*parts)[i], true);
         if (!sub)
             return result;
         folder = Join(folder, sub->name);
     }
-    const std::vector<DiscRootEntry> entries = root.List(folder);
-    if (const DiscRootEntry* ini = FindEntry(entries, iniName, false))
+    if (const DiscRootEntry* ini = root.Folder(folder).Find(iniName, false))
         result.found = RootConfiguration{folder, ini->name};
     return result;
 }
 
 // Rule 2: the .ini of the program that autorun.inf starts.
-void SearchAutorun(const DiscRootView& root, const std::vector<DiscRootEntry>& entries,
-                   RootSearch& search) {
-    const DiscRootEntry* autorun = FindEntry(entries, "autorun.inf", false);
+void SearchAutorun(RootReader& root, RootSearch& search) {
+    const DiscRootEntry* autorun = root.Folder("").Find("autorun.inf", false);
     if (!autorun || !autorun->isFile)
         return;
-    const std::optional<std::string> bytes = root.Read(autorun->name, kAutorunMaxBytes);
+    const std::optional<std::string> bytes = root.View().Read(autorun->name, kAutorunMaxBytes);
     if (!bytes)
         return;
     const std::string open = IniDocument::Parse(*bytes).GetString("autorun", "open", "");
@@ -145,12 +242,8 @@ void SearchAutorun(const DiscRootView& root, const std::vector<DiscRootEntry>& e
 
 // Rule 3: the one visible .ini of the root with an INIT section, looked for in the head of
 // each of the first kMaxIniCandidates .ini files.
-void SearchInitSection(const DiscRootView& root, const std::vector<DiscRootEntry>& entries,
-                       RootSearch& search) {
-    std::vector<std::string> candidates;
-    for (const DiscRootEntry& e : entries)
-        if (e.isFile && IsIniName(e.name))
-            candidates.push_back(e.name);
+void SearchInitSection(RootReader& root, RootSearch& search) {
+    std::vector<std::string> candidates = root.Folder("").IniFiles();
     std::sort(candidates.begin(), candidates.end());
     if (candidates.size() > kMaxIniCandidates) {
         search.iniCandidates = candidates.size();
@@ -158,7 +251,7 @@ void SearchInitSection(const DiscRootView& root, const std::vector<DiscRootEntry
     }
     std::vector<std::string> withInit;
     for (const std::string& name : candidates) {
-        const std::optional<std::string> bytes = root.Read(name, kIniHeadBytes);
+        const std::optional<std::string> bytes = root.View().Read(name, kIniHeadBytes);
         if (!bytes)
             continue;
         if (IniDocument::Parse(*bytes).HasSection("INIT"))
@@ -199,66 +292,93 @@ std::vector<std::string> AutorunProgramCandidates(const std::string& openValue) 
     return candidates;
 }
 
-RootSearch FindConfigurationInRoot(const DiscRootView& root, const std::string& ownName) {
+RootSearch FindConfigurationInRoot(const DiscRootView& view, const std::string& ownName) {
     RootSearch search;
     search.ownIni = ownName + ".ini";
-    const std::vector<DiscRootEntry> entries = root.List("");
-    if (const DiscRootEntry* own = FindEntry(entries, search.ownIni, false)) {
+    RootReader root(view);
+    if (const DiscRootEntry* own = root.Folder("").Find(search.ownIni, false)) {
         search.found = RootConfiguration{"", own->name};
         return search;
     }
-    SearchAutorun(root, entries, search);
+    SearchAutorun(root, search);
     if (!search.found)
-        SearchInitSection(root, entries, search);
+        SearchInitSection(root, search);
     if (!search.found)
-        for (const std::string& name : root.LinksOffDisc(""))
-            if (IsIniName(name))
-                search.iniLinksOffDisc.push_back(name);
+        search.iniLinksOffDisc = root.Folder("").IniLinksOffDisc();
     return search;
 }
 
+struct FolderRootView::Listed {
+    FileDescriptor dir; // -1 when the folder cannot be opened
+    std::vector<std::string> names;
+};
+
+FolderRootView::FolderRootView(std::filesystem::path root) : root_(std::move(root)) {}
+
+FolderRootView::~FolderRootView() = default;
+
+const FolderRootView::Listed& FolderRootView::Folder(const std::string& folder) const {
+    std::unique_ptr<Listed>& slot = listed_[folder];
+    if (!slot) {
+        slot = std::make_unique<Listed>();
+        const std::filesystem::path path = folder.empty() ? root_ : root_ / folder;
+        int opened = -1;
+        ForEachFolderName(
+            path,
+            [&](const FolderName& e) {
+                slot->names.emplace_back(e.name);
+                return true;
+            },
+            false, &opened);
+        slot->dir.reset(opened);
+    }
+    return *slot;
+}
+
+std::optional<std::vector<std::string>> FolderRootView::Names(const std::string& folder) const {
+    return Folder(folder).names;
+}
+
+DiscRootView::Look FolderRootView::LookAt(const std::string& folder, const std::string& name,
+                                          DiscRootEntry& entry) const {
+    const Listed& listed = Folder(folder);
+    struct stat st {};
+    if (fstatat(listed.dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Look::Missing;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && fstatat(listed.dir.get(), name.c_str(), &st, 0) != 0)
+        return Look::Missing; // a dangling link names nothing
+    if (link) {
+        // A link that leads off the disc is no entry of the disc: not even the configuration.
+        if (!bounds_)
+            bounds_ = std::make_unique<DiscBounds>(FindDiscBounds(root_.native() + "/"));
+        const std::filesystem::path path = folder.empty() ? root_ : root_ / folder;
+        if (!LinkStaysOnDisc(*bounds_, (path / name).native()))
+            return Look::OffDisc;
+    }
+    entry = {name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), link};
+    return Look::Kept;
+}
+
 std::vector<DiscRootEntry> FolderRootView::List(const std::string& folder) const {
-    return Scan(folder, nullptr);
+    std::vector<DiscRootEntry> entries;
+    for (const std::string& name : Folder(folder).names) {
+        DiscRootEntry e;
+        if (LookAt(folder, name, e) == Look::Kept)
+            entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 std::vector<std::string> FolderRootView::LinksOffDisc(const std::string& folder) const {
     std::vector<std::string> names;
-    Scan(folder, &names);
+    for (const std::string& name : Folder(folder).names) {
+        DiscRootEntry e;
+        if (LookAt(folder, name, e) == Look::OffDisc)
+            names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<DiscRootEntry> FolderRootView::Scan(const std::string& folder,
-                                                std::vector<std::string>* offDisc) const {
-    std::vector<DiscRootEntry> entries;
-    const std::filesystem::path path = folder.empty() ? root_ : root_ / folder;
-    // A link that leads off the disc is no entry of the disc: not even the configuration.
-    const DiscBounds disc = FindDiscBounds(root_.native() + "/");
-    int opened = -1;
-    std::vector<std::string> names;
-    ForEachFolderName(
-        path,
-        [&](const FolderName& e) {
-            names.emplace_back(e.name);
-            return true;
-        },
-        false, &opened);
-    const FileDescriptor dir(opened);
-    for (const std::string& name : names) {
-        struct stat st {};
-        if (fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        const bool link = S_ISLNK(st.st_mode);
-        if (link && fstatat(dir.get(), name.c_str(), &st, 0) != 0)
-            continue; // a dangling link names nothing
-        if (link && !LinkStaysOnDisc(disc, (path / name).native())) {
-            if (offDisc)
-                offDisc->push_back(name);
-            continue;
-        }
-        entries.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), link});
-    }
-    return entries;
 }
 
 std::optional<std::string> FolderRootView::Read(const std::string& file,

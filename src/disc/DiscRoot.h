@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct DiscBounds;
 
 // A narrow view of a disc's root: its folders' names and its files' bytes. The rules that find
 // the disc's configuration read the disc only through it, whatever holds the disc.
@@ -30,22 +34,47 @@ public:
     virtual std::vector<std::string> LinksOffDisc(const std::string& /*folder*/) const {
         return {};
     }
+
+    // For a root where telling what an entry is costs a request of its own (a folder of the file
+    // system: a lookup per entry on a CD or a share): the names of every entry of the folder,
+    // unsorted, without looking at any ("." and ".." left out; empty when it cannot be listed).
+    // nullopt (the default) where List tells the entries as cheaply; the search then uses List.
+    virtual std::optional<std::vector<std::string>> Names(const std::string& /*folder*/) const {
+        return std::nullopt;
+    }
+    // What one of those names is, as List would give it: Kept with the entry, Missing where List
+    // leaves it out, OffDisc for a symbolic link that LinksOffDisc names. Asked only where Names
+    // gives names.
+    enum class Look { Kept, Missing, OffDisc };
+    virtual Look LookAt(const std::string& /*folder*/, const std::string& /*name*/,
+                        DiscRootEntry& /*entry*/) const {
+        return Look::Missing;
+    }
 };
 
 // A folder of the file system as a disc root. Entries that are symbolic links count as what
-// they point to.
+// they point to. The search lists a folder once and looks only at the entries its rules need,
+// each relative to the folder's open descriptor. Used by one thread at a time.
 class FolderRootView : public DiscRootView {
 public:
-    explicit FolderRootView(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit FolderRootView(std::filesystem::path root);
+    ~FolderRootView() override;
     std::vector<DiscRootEntry> List(const std::string& folder) const override;
     std::optional<std::string> Read(const std::string& file, std::size_t maxBytes) const override;
     std::vector<std::string> LinksOffDisc(const std::string& folder) const override;
+    std::optional<std::vector<std::string>> Names(const std::string& folder) const override;
+    Look LookAt(const std::string& folder, const std::string& name,
+                DiscRootEntry& entry) const override;
 
 private:
-    std::vector<DiscRootEntry> Scan(const std::string& folder,
-                                    std::vector<std::string>* offDisc) const;
+    struct Listed;
+    const Listed& Folder(const std::string& folder) const;
 
     std::filesystem::path root_;
+    // The folders listed so far, with their descriptors, and the disc's bounds once a link
+    // needs them.
+    mutable std::map<std::string, std::unique_ptr<Listed>> listed_;
+    mutable std::unique_ptr<DiscBounds> bounds_;
 };
 
 // Where a root's configuration lies: the folder that holds it, relative to the root ("" for

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -239,6 +240,79 @@ TEST(FindConfigurationInRoot, AnIniLinkOffTheDiscIsNotTaken) {
     search = FindConfigurationInRoot(FolderRootView(dir.path()), "QV_Resources");
     EXPECT_EQ(search.found, (RootConfiguration{"", "Course.ini"}));
     EXPECT_TRUE(search.iniLinksOffDisc.empty());
+}
+
+// A root whose entries cost a request each to look at, as on a CD or a share: it records which
+// entries the search looked at. Its root holds `others` entries besides the files given.
+class LookedAtRoot : public DiscRootView {
+public:
+    LookedAtRoot(std::map<std::string, std::string> files, std::size_t others)
+        : files_(std::move(files)) {
+        for (std::size_t i = 0; i < others; ++i)
+            names_.push_back("Folder" + std::to_string(i));
+        for (const auto& [name, bytes] : files_)
+            names_.push_back(name);
+    }
+    std::vector<DiscRootEntry> List(const std::string&) const override {
+        ADD_FAILURE() << "the whole root was looked at";
+        return {};
+    }
+    std::optional<std::vector<std::string>> Names(const std::string& folder) const override {
+        return folder.empty() ? names_ : std::vector<std::string>{};
+    }
+    Look LookAt(const std::string&, const std::string& name, DiscRootEntry& entry) const override {
+        looked.push_back(name);
+        const bool file = files_.count(name) > 0;
+        entry = {name, !file, file, false};
+        return Look::Kept;
+    }
+    std::optional<std::string> Read(const std::string& file, std::size_t) const override {
+        const auto it = files_.find(file);
+        return it == files_.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    mutable std::vector<std::string> looked;
+
+private:
+    std::map<std::string, std::string> files_;
+    std::vector<std::string> names_;
+};
+
+// Each rule looks only at the entries it needs: the own .ini by its name, then autorun.inf and
+// the .ini it names, then the .ini files; never at the root's other entries.
+TEST(FindConfigurationInRoot, LooksOnlyAtTheEntriesItsRulesNeed) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        RootConfiguration expected;
+        V looked;
+    };
+    const Case cases[] = {
+        {"the own .ini",
+         {{"QV_Resources.ini", kInit}, {"autorun.inf", "[autorun]\nopen=A.exe\n"}},
+         {"", "QV_Resources.ini"},
+         {"QV_Resources.ini"}},
+        {"the own .ini in another letter case",
+         {{"qv_resources.INI", kInit}, {"Other.ini", kInit}},
+         {"", "qv_resources.INI"},
+         {"qv_resources.INI"}},
+        {"autorun's program",
+         {{"AUTORUN.INF", "[autorun]\nopen=Start.exe\n"}, {"Start.ini", "x"}, {"B.ini", kInit}},
+         {"", "Start.ini"},
+         {"AUTORUN.INF", "Start.ini"}},
+        {"the one INIT file",
+         {{"readme.txt", "x"}, {"A.ini", "x"}, {"B.ini", kInit}},
+         {"", "B.ini"},
+         {"A.ini", "B.ini"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LookedAtRoot root(c.files, 500);
+        EXPECT_EQ(FindConfigurationInRoot(root, "QV_Resources").found, c.expected);
+        V looked = root.looked;
+        std::sort(looked.begin(), looked.end());
+        EXPECT_EQ(looked, c.looked);
+    }
 }
 
 TEST(AutorunProgramCandidates, Forms) {
