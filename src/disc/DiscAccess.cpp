@@ -3,6 +3,7 @@
 #include "copy/CopyEngine.h"
 #include "disc/DiscBounds.h"
 #include "disc/DiscFileOpener.h"
+#include "disc/FolderLookups.h"
 #include "disc/ImageDisc.h"
 #include "disc/ReadAhead.h"
 #include "image/DiscImage.h"
@@ -40,15 +41,25 @@ public:
         return ListFolder(folder, &Bounds(), entries, error);
     }
     bool Exists(const std::string& path) const override { return DirectoryEntryExists(path); }
-    bool HoldsFile(const std::string& path) const override { return IsRegularFile(path); }
+    bool HoldsFile(const std::string& path) const override {
+        if (const auto lookups = Lookups())
+            if (const std::optional<bool> held = lookups->HoldsFile(path))
+                return *held;
+        return IsRegularFile(path);
+    }
     std::string Find(const std::string& path) const override {
         if (appFolder_.empty() || path.compare(0, appFolder_.size(), appFolder_) != 0)
             return path;
-        return ResolveDiscPath(appFolder_, std::string_view(path).substr(appFolder_.size()))
-            .string();
+        const std::string_view inside = std::string_view(path).substr(appFolder_.size());
+        if (const auto lookups = Lookups())
+            return lookups->Find(inside);
+        return ResolveDiscPath(appFolder_, inside).string();
     }
     bool Read(const std::string& path, std::size_t maxBytes, std::string& bytes,
               std::string& error) const override {
+        if (const auto lookups = Lookups())
+            if (const std::optional<bool> read = lookups->Read(path, maxBytes, bytes, error))
+                return *read;
         // What the file opened turned out to be, every link followed, must lie on the disc: a
         // picture or the configuration is never read from off the disc.
         return ReadRegularFile(path, maxBytes, bytes, error, [this](int fd, std::string& why) {
@@ -74,6 +85,15 @@ public:
     std::shared_ptr<DiscFileOpener> NewFileOpener() const override {
         return std::make_shared<DiscFileOpener>(Bounds());
     }
+    std::shared_ptr<const void> BeginLookups() const override {
+        const std::lock_guard<std::mutex> hold(lookupsMutex_);
+        std::shared_ptr<FolderLookups> lookups = lookups_.lock();
+        if (!lookups && !appFolder_.empty()) {
+            lookups = std::make_shared<FolderLookups>(appFolder_, Bounds());
+            lookups_ = lookups;
+        }
+        return lookups;
+    }
     std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const override {
         return OrderOfNames(paths);
     }
@@ -92,9 +112,17 @@ private:
         return bounds_;
     }
 
+    // The pass of lookups under way, if any.
+    std::shared_ptr<FolderLookups> Lookups() const {
+        const std::lock_guard<std::mutex> hold(lookupsMutex_);
+        return lookups_.lock();
+    }
+
     std::string appFolder_;
     mutable std::once_flag boundsOnce_;
     mutable DiscBounds bounds_;
+    mutable std::mutex lookupsMutex_;
+    mutable std::weak_ptr<FolderLookups> lookups_;
 };
 
 class ImageAccess : public DiscAccess {

@@ -70,6 +70,12 @@ public:
     // It may wait as long as the disc does: meant for a thread of its own. Nothing when the disc
     // cannot do it.
     virtual void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const;
+    // Begins a pass of lookups that takes each folder of the disc as it is when first looked
+    // into, for as long as the returned value is held: for start-up, which finds, tests and
+    // reads a few dozen pictures of one folder that does not change meanwhile. On a folder disc,
+    // Find, HoldsFile and Read then resolve each folder once (FolderLookups); their answers are
+    // the same. Nothing to hold where the disc has no use for it.
+    virtual std::shared_ptr<const void> BeginLookups() const { return nullptr; }
     // For the copy of files of the file system: an opener that checks each folder against the
     // disc's bounds once (DiscFileOpener), for one copy operation. Null for a disc image, whose
     // files are all provided by OpenCopySource.

@@ -13,7 +13,9 @@ bool EntryExists(const std::filesystem::path& p) {
     return lstat(p.c_str(), &st) == 0;
 }
 
-std::vector<std::string> SplitComponents(std::string_view relative) {
+} // namespace
+
+std::vector<std::string> SplitDiscPath(std::string_view relative) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= relative.size()) {
@@ -26,8 +28,6 @@ std::vector<std::string> SplitComponents(std::string_view relative) {
     }
     return parts;
 }
-
-} // namespace
 
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder,
                                                  const std::string& name) {
@@ -47,7 +47,7 @@ std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& fo
 
 std::filesystem::path ResolveDiscPath(const std::filesystem::path& appFolder,
                                       std::string_view relative) {
-    const std::vector<std::string> parts = SplitComponents(relative);
+    const std::vector<std::string> parts = SplitDiscPath(relative);
     std::filesystem::path result = appFolder;
     bool searching = true;
     for (const std::string& part : parts) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Joins the disc's folder with a Windows-style path relative to it, as the .ini names things on
 // the disc ("buttons\btn_exit.gif", "Manual\Chapter 1"): both '\' and '/' separate components,
@@ -19,3 +20,7 @@ std::filesystem::path ResolveDiscPath(const std::filesystem::path& appFolder,
 // there is none or the folder cannot be read.
 std::optional<std::string> FindEntryIgnoringCase(const std::filesystem::path& folder,
                                                  const std::string& name);
+
+// The components of a Windows-style relative path as ResolveDiscPath takes them: split at '\\'
+// and '/', empty components skipped.
+std::vector<std::string> SplitDiscPath(std::string_view relative);

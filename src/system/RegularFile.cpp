@@ -38,8 +38,15 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
         error = std::strerror(errno);
         return false;
     }
+    return ReadOpenedRegularFile(file.get(), maxBytes, bytes, error, accept);
+}
+
+bool ReadOpenedRegularFile(int fd, size_t maxBytes, std::string& bytes, std::string& error,
+                           const std::function<bool(int fd, std::string& error)>& accept) {
+    bytes.clear();
+    error.clear();
     struct stat st {};
-    if (::fstat(file.get(), &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
         error = std::strerror(errno);
         return false;
     }
@@ -51,7 +58,7 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
         error = "file too large";
         return false;
     }
-    if (accept && !accept(file.get(), error))
+    if (accept && !accept(fd, error))
         return false;
     const size_t known = static_cast<size_t>(st.st_size);
     // One byte of room beyond the known size tells, in the same read, that the file ends there:
@@ -68,7 +75,7 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
             bytes.resize(std::min(maxBytes + 1, got + 65536));
         }
         const size_t asked = bytes.size() - got;
-        const ssize_t n = ::read(file.get(), bytes.data() + got, asked);
+        const ssize_t n = ::read(fd, bytes.data() + got, asked);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -17,6 +17,11 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& byte
                      std::string& error,
                      const std::function<bool(int fd, std::string& error)>& accept = {});
 
+// ReadRegularFile's checks and read for a file already opened (without blocking) on `fd`, which
+// stays the caller's.
+bool ReadOpenedRegularFile(int fd, size_t maxBytes, std::string& bytes, std::string& error,
+                           const std::function<bool(int fd, std::string& error)>& accept = {});
+
 // The path the system resolved for the open file `fd`, every link followed (empty when it
 // cannot tell, or the file has no name any more).
 std::string OpenedPath(int fd);

@@ -47,6 +47,7 @@ public:
     std::shared_ptr<DiscFileOpener> NewFileOpener() const override {
         return disc_->NewFileOpener();
     }
+    std::shared_ptr<const void> BeginLookups() const override { return disc_->BeginLookups(); }
     std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const override {
         return disc_->OrderOnDisc(paths);
     }
