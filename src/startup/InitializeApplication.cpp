@@ -47,6 +47,8 @@ std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& 
     AppState& s = f.state;
     if (!backgroundLoaded)
         backgroundLoaded = InitializeBackground(f, disc);
+    // The configuration and the pictures are found, tested and read in one pass over the disc.
+    const std::shared_ptr<const void> lookups = s.Disc->BeginLookups();
 
     // The fixed pictures in their order, then the section pictures. Those the first frame
     // shows are loaded once the configuration has told which they are, in the order they lie
@@ -78,11 +80,12 @@ std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& 
         button->show();
         pictures.push_back({button, sectionPictures[i]});
     }
-    std::vector<std::string> found;
+    std::vector<std::string> paths;
     for (Setting& p : pictures) {
         p.now = !p.control->isHidden();
-        found.push_back(FindOnDisc(s, p.path));
+        paths.push_back(p.path);
     }
+    const std::vector<std::string> found = FindPictures(s, paths);
     for (const size_t i : s.Disc->OrderOnDisc(found)) {
         Setting& p = pictures[i];
         if (p.now)

@@ -5,6 +5,16 @@
 
 #include <QString>
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <system_error>
+
+namespace {
+
+// How many lookups of pictures are under way at once on a folder disc.
+constexpr std::size_t kConcurrentLookups = 4;
+
+} // namespace
 
 std::vector<std::string> SectionPicturePaths(const AppState& s,
                                              const StartupConfiguration& config) {
@@ -30,13 +40,51 @@ std::vector<std::string> ReachableHoverPictures(const AppState& s,
     return reachable;
 }
 
+namespace {
+
+// Runs each(i) for every i below `count`. On a folder disc each is a request of its own: a few at
+// a time overlap their round trips, as a share or a drive's command queue lets them. An image
+// answers from memory, on this thread.
+void ForEachLookup(const DiscAccess& disc, std::size_t count,
+                   const std::function<void(std::size_t)>& each) {
+    const std::size_t threads =
+        disc.IsImage() ? 1 : std::clamp<std::size_t>(count, 1, kConcurrentLookups);
+    const auto share = [&](std::size_t first) {
+        for (std::size_t i = first; i < count; i += threads)
+            each(i);
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            others.push_back(std::async(std::launch::async, share, t));
+        } catch (const std::system_error&) {
+            share(t); // no thread to spare: this one does that share too
+        }
+    }
+    share(0);
+    for (std::future<void>& other : others)
+        other.get();
+}
+
+} // namespace
+
+std::vector<std::string> FindPictures(const AppState& s, const std::vector<std::string>& paths) {
+    const auto disc = DiscOf(s);
+    std::vector<std::string> found(paths.size());
+    ForEachLookup(*disc, paths.size(), [&](std::size_t i) { found[i] = disc->Find(paths[i]); });
+    return found;
+}
+
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths) {
     const auto disc = DiscOf(s);
+    std::vector<char> held(paths.size());
+    ForEachLookup(*disc, paths.size(),
+                  [&](std::size_t i) { held[i] = disc->HoldsFile(disc->Find(paths[i])); });
     std::vector<std::string> absent;
-    for (const std::string& path : paths)
-        if (!disc->HoldsFile(disc->Find(path)))
-            absent.push_back(path);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!held[i])
+            absent.push_back(paths[i]);
     return absent;
 }
 

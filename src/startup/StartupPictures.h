@@ -23,11 +23,16 @@ std::vector<std::string> SectionPicturePaths(const AppState& s, const StartupCon
 std::vector<std::string> ReachableHoverPictures(const AppState& s,
                                                 const StartupConfiguration& config);
 
+// Each of `paths` (full paths, as DiscPath builds them) as it is on the disc (FindOnDisc), in
+// their order; on a folder disc a few are looked up at once.
+std::vector<std::string> FindPictures(const AppState& s, const std::vector<std::string>& paths);
+
 // The pictures of `paths` (full paths, as DiscPath builds them) that the disc does not hold as
 // files, in their order: each looked up as loading it would (its name exactly, else without
 // regard to letter case, from the folder's listing) and told from the disc's records of what
-// that name is; no picture file is opened. A file that is there but does not decode is not
-// among them: it is found when it is shown, and by the check of the disc.
+// that name is; no picture file is opened. On a folder disc a few are looked up at once. A file
+// that is there but does not decode is not among them: it is found when it is shown, and by the
+// check of the disc.
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths);
 
