@@ -6,7 +6,9 @@
 // and the model's own log counts the requests and seeks of each:
 //   - first frame: from the start of the launcher's process until its first painted frame,
 //     against the least possible: the .ini and the pictures that the home view shows, each read
-//     once, in the order they lie on the disc (for the image, those ranges of the image);
+//     once, in the order they lie on the disc (for the image, those ranges of the image); and,
+//     for information, against the least possible for any launcher that must read the .ini
+//     first to learn the pictures' names: the .ini, then the pictures in the order they lie;
 //   - first hover of each section button once the window has shown for a second, against a bare
 //     window that loads the same picture (from memory's copy of the disc) into a child label;
 //   - the open of the first section in that window until its list is painted, against listing
@@ -121,6 +123,7 @@ struct Run {
     std::vector<LayoutEntry> layout; // of the image, which the folder is laid out as
     long long imageSize = 0;
     std::vector<std::string> homeFiles; // what the home view shows, paths inside the disc
+    std::string iniFile;                // the .ini among them
     std::string section;                // the first section's folder inside the disc
     std::vector<SummaryRow> summary;
     int mounts = 0;
@@ -215,12 +218,13 @@ std::string SectionFolder(const Window& w) {
 // What the home view shows, as paths inside the disc: the .ini, the background and the pictures
 // of the visible buttons. Asked of the launcher's own window on the disc folder.
 std::vector<std::string> HomeViewFiles(const fs::path& sample, const fs::path& cacheRoot,
-                                       std::string& firstSection) {
+                                       std::string& firstSection, std::string& iniFile) {
     Window w(sample, cacheRoot);
     firstSection = SectionFolder(w);
     std::set<std::string> files;
     const DiscLocationResult found = LocateDisc(kExecutable, sample);
-    files.insert(w.Inside(found.location->configFile.native()));
+    iniFile = w.Inside(found.location->configFile.native());
+    files.insert(iniFile);
     if (!w.form->BackgroundPath().empty())
         files.insert(w.Inside(w.form->BackgroundPath()));
     for (ImageControl* c : w.form->findChildren<ImageControl*>())
@@ -230,11 +234,13 @@ std::vector<std::string> HomeViewFiles(const fs::path& sample, const fs::path& c
 }
 
 // The least possible before the first frame: the home view's files, each read once, in the order
-// they lie on the disc, on a fresh mount.
-double ReadLeastPossible(const Run& run, const Disc& disc, const fs::path& mount) {
+// they lie on the disc, on a fresh mount. With iniFirst, the .ini comes first wherever it lies,
+// as a launcher must read it to learn which pictures to read.
+double ReadLeastPossible(const Run& run, const Disc& disc, const fs::path& mount,
+                         bool iniFirst = false) {
     std::vector<std::pair<long long, std::string>> order;
     for (const std::string& f : run.homeFiles)
-        order.push_back({run.PositionOf(f), f});
+        order.push_back({iniFirst && f == run.iniFile ? -1 : run.PositionOf(f), f});
     std::sort(order.begin(), order.end());
     std::vector<char> buf(1 << 20);
     const auto t0 = Clock::now();
@@ -285,9 +291,14 @@ std::string Title(const Disc& disc, const std::string& profile, bool cacheOn) {
 }
 
 void FirstFrame(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) {
-    std::vector<double> launcher, least;
-    DriveCounts launcherCounts, leastCounts;
+    std::vector<double> launcher, least, iniFirst;
+    DriveCounts launcherCounts, leastCounts, iniFirstCounts;
     for (int r = 0; r < run.settings.rounds; ++r) {
+        {
+            auto mount = run.Mount(disc, profile, cacheOn);
+            iniFirst.push_back(ReadLeastPossible(run, disc, mount->Path(), true));
+            iniFirstCounts = CountRequests(mount->Log());
+        }
         for (int turn = 0; turn < 2; ++turn) {
             const bool leastTurn = (r + turn) % 2 == 0;
             auto mount = run.Mount(disc, profile, cacheOn);
@@ -313,6 +324,11 @@ void FirstFrame(Run& run, const Disc& disc, const std::string& profile, bool cac
     std::printf("  least possible: %s   %s\n", Ms(least).c_str(), Describe(leastCounts).c_str());
     std::printf("  ratio:          %s%s%s\n", ratio.c_str(),
                 goal.empty() ? "" : "   goal: ", goal.c_str());
+    std::printf("  for information, the least possible with the .ini read first:\n"
+                "                  %s   %s\n"
+                "  ratio to it:    %s\n",
+                Ms(iniFirst).c_str(), Describe(iniFirstCounts).c_str(),
+                RatioWithSpread(launcher, iniFirst).c_str());
     run.summary.push_back(
         {"first frame ÷ least possible, " + Title(disc, profile, cacheOn), ratio, goal});
     std::fflush(stdout);
@@ -879,7 +895,7 @@ int main(int argc, char** argv) {
 
     int qargc = 1;
     QApplication app(qargc, argv);
-    run.homeFiles = HomeViewFiles(s.sample, run.root / "cache", run.section);
+    run.homeFiles = HomeViewFiles(s.sample, run.root / "cache", run.section, run.iniFile);
     std::printf("Drive model: the sample disc as a folder and as an ISO image (%.0f KiB), %s "
                 "platform, time scale %.2f; a fresh mount for each measurement\n",
                 static_cast<double>(run.imageSize) / 1024, PlatformName().c_str(), s.scale);
