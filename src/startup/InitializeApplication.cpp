@@ -80,12 +80,13 @@ std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& 
         button->show();
         pictures.push_back({button, sectionPictures[i]});
     }
-    std::vector<std::string> paths;
+    // Tested meanwhile, for the "Warning": the hover pictures the window can reach.
+    HoverPicturesTest hovers(s, config);
+    std::vector<std::string> found;
     for (Setting& p : pictures) {
         p.now = !p.control->isHidden();
-        paths.push_back(p.path);
+        found.push_back(FindOnDisc(s, p.path));
     }
-    const std::vector<std::string> found = FindPictures(s, paths);
     for (const size_t i : s.Disc->OrderOnDisc(found)) {
         Setting& p = pictures[i];
         if (p.now)
@@ -118,7 +119,7 @@ std::vector<std::string> InitializeApplication(frmMainForm& f, const DiscPaths& 
     for (const Setting& p : pictures)
         set.push_back({p.path, p.now, p.loaded});
     const std::vector<std::string> missing =
-        PicturesStartUpNames(s, config, *backgroundLoaded, set);
+        PicturesStartUpNames(s, config, *backgroundLoaded, set, hovers);
     if (!missing.empty())
         f.messages.Show(MakeMissingPicturesWarning(missing));
     return PicturesShownNext(s, config);

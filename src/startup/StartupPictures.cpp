@@ -2,19 +2,11 @@
 
 #include "browse/DiscFiles.h"
 #include "disc/DiscAccess.h"
+#include "views/HoverOverlay.h"
 
 #include <QString>
 #include <algorithm>
-#include <functional>
-#include <future>
 #include <system_error>
-
-namespace {
-
-// How many lookups of pictures are under way at once on a folder disc.
-constexpr std::size_t kConcurrentLookups = 4;
-
-} // namespace
 
 std::vector<std::string> SectionPicturePaths(const AppState& s,
                                              const StartupConfiguration& config) {
@@ -25,87 +17,89 @@ std::vector<std::string> SectionPicturePaths(const AppState& s,
     return paths;
 }
 
-std::vector<std::string> ReachableHoverPictures(const AppState& s,
-                                                const StartupConfiguration& config) {
+namespace {
+
+// The reachable hover pictures, of the table of hover pictures `hover` (HoverImagePaths).
+std::vector<std::string> ReachableOf(const AppState& s, const StartupConfiguration& config,
+                                     const std::vector<std::string>& hover) {
     std::vector<std::string> reachable;
     for (const PlacedSectionButton& placed : config.placedButtons)
-        reachable.push_back(s.HoverImages[static_cast<size_t>(placed.index)]);
-    reachable.push_back(s.HoverImages[kHoverExit]);
+        reachable.push_back(hover[static_cast<size_t>(placed.index)]);
+    reachable.push_back(hover[kHoverExit]);
     if (s.ShowHelpButton)
-        reachable.push_back(s.HoverImages[kHoverHelp]);
-    reachable.push_back(s.HoverImages[kHoverOpenInstall]);
+        reachable.push_back(hover[kHoverHelp]);
+    reachable.push_back(hover[kHoverOpenInstall]);
     reachable.push_back(DiscPath(s, kInstallOverPicture));
-    reachable.push_back(s.HoverImages[kHoverSave]);
-    reachable.push_back(s.HoverImages[kHoverHome]);
+    reachable.push_back(hover[kHoverSave]);
+    reachable.push_back(hover[kHoverHome]);
     return reachable;
 }
 
-namespace {
-
-// Runs each(i) for every i below `count`. On a folder disc each is a request of its own: a few at
-// a time overlap their round trips, as a share or a drive's command queue lets them. An image
-// answers from memory, on this thread.
-void ForEachLookup(const DiscAccess& disc, std::size_t count,
-                   const std::function<void(std::size_t)>& each) {
-    const std::size_t threads =
-        disc.IsImage() ? 1 : std::clamp<std::size_t>(count, 1, kConcurrentLookups);
-    const auto share = [&](std::size_t first) {
-        for (std::size_t i = first; i < count; i += threads)
-            each(i);
-    };
-    std::vector<std::future<void>> others;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            others.push_back(std::async(std::launch::async, share, t));
-        } catch (const std::system_error&) {
-            share(t); // no thread to spare: this one does that share too
-        }
-    }
-    share(0);
-    for (std::future<void>& other : others)
-        other.get();
+std::vector<std::string> NotOnDisc(const DiscAccess& disc, const std::vector<std::string>& paths) {
+    std::vector<std::string> absent;
+    for (const std::string& path : paths)
+        if (!disc.HoldsFile(disc.Find(path)))
+            absent.push_back(path);
+    return absent;
 }
 
 } // namespace
 
-std::vector<std::string> FindPictures(const AppState& s, const std::vector<std::string>& paths) {
-    const auto disc = DiscOf(s);
-    std::vector<std::string> found(paths.size());
-    ForEachLookup(*disc, paths.size(), [&](std::size_t i) { found[i] = disc->Find(paths[i]); });
-    return found;
+std::vector<std::string> ReachableHoverPictures(const AppState& s,
+                                                const StartupConfiguration& config) {
+    return ReachableOf(s, config, s.HoverImages);
+}
+
+HoverPicturesTest::HoverPicturesTest(const AppState& s, const StartupConfiguration& config)
+    : disc_(DiscOf(s)),
+      paths_(ReachableOf(s, config, HoverImagePaths(s, config.ninthButtonPlaced))) {
+    // An image answers from its index in memory, when asked.
+    if (disc_->IsImage())
+        return;
+    try {
+        running_ = std::async(std::launch::async,
+                              [disc = disc_, paths = paths_] { return NotOnDisc(*disc, paths); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the test runs when its answer is asked for.
+    }
+}
+
+HoverPicturesTest::~HoverPicturesTest() {
+    if (running_.valid())
+        running_.wait();
+}
+
+const std::vector<std::string>& HoverPicturesTest::Absent() {
+    if (!absent_)
+        absent_ = running_.valid() ? running_.get() : NotOnDisc(*disc_, paths_);
+    return *absent_;
 }
 
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths) {
-    const auto disc = DiscOf(s);
-    std::vector<char> held(paths.size());
-    ForEachLookup(*disc, paths.size(),
-                  [&](std::size_t i) { held[i] = disc->HoldsFile(disc->Find(paths[i])); });
-    std::vector<std::string> absent;
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        if (!held[i])
-            absent.push_back(paths[i]);
-    return absent;
+    return NotOnDisc(*DiscOf(s), paths);
 }
 
 std::vector<std::string> PicturesStartUpNames(const AppState& s, const StartupConfiguration& config,
                                               bool backgroundLoaded,
-                                              const std::vector<StartupPicture>& set) {
+                                              const std::vector<StartupPicture>& set,
+                                              HoverPicturesTest& hovers) {
     const auto in = [](const std::vector<std::string>& list, const std::string& path) {
         return std::find(list.begin(), list.end(), path) != list.end();
     };
-    // The pictures not read yet, each asked of the disc once.
+    // The pictures not read yet, each asked of the disc once: those of the controls not shown
+    // now, then the reachable hover pictures, which `hovers` asked.
     std::vector<std::string> later, loaded;
     for (const StartupPicture& p : set)
         if (p.loaded)
             loaded.push_back(p.path);
         else if (!p.shown && !in(later, p.path))
             later.push_back(p.path);
+    std::vector<std::string> absent = PicturesNotOnDisc(s, later);
     const std::vector<std::string> reachable = ReachableHoverPictures(s, config);
-    for (const std::string& path : reachable)
+    for (const std::string& path : hovers.Absent())
         if (!in(later, path) && !in(loaded, path))
-            later.push_back(path);
-    const std::vector<std::string> absent = PicturesNotOnDisc(s, later);
+            absent.push_back(path);
 
     std::vector<std::string> named;
     if (!backgroundLoaded)

@@ -6,6 +6,9 @@
 #include "system/MessageBoxService.h"
 
 #include <array>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,18 +26,31 @@ std::vector<std::string> SectionPicturePaths(const AppState& s, const StartupCon
 std::vector<std::string> ReachableHoverPictures(const AppState& s,
                                                 const StartupConfiguration& config);
 
-// Each of `paths` (full paths, as DiscPath builds them) as it is on the disc (FindOnDisc), in
-// their order; on a folder disc a few are looked up at once.
-std::vector<std::string> FindPictures(const AppState& s, const std::vector<std::string>& paths);
-
 // The pictures of `paths` (full paths, as DiscPath builds them) that the disc does not hold as
 // files, in their order: each looked up as loading it would (its name exactly, else without
 // regard to letter case, from the folder's listing) and told from the disc's records of what
-// that name is; no picture file is opened. On a folder disc a few are looked up at once. A file
-// that is there but does not decode is not among them: it is found when it is shown, and by the
-// check of the disc.
+// that name is; no picture file is opened. A file that is there but does not decode is not
+// among them: it is found when it is shown, and by the check of the disc.
 std::vector<std::string> PicturesNotOnDisc(const AppState& s,
                                            const std::vector<std::string>& paths);
+
+// The test of the reachable hover pictures (PicturesNotOnDisc), begun as soon as the
+// configuration has been read: on a folder disc it runs on a thread of its own while start-up
+// reads the first frame's pictures, so that its requests to the disc overlap theirs.
+class HoverPicturesTest {
+public:
+    HoverPicturesTest(const AppState& s, const StartupConfiguration& config);
+    ~HoverPicturesTest();
+    // The reachable hover pictures that the disc does not hold, in their order; waits for the
+    // test.
+    const std::vector<std::string>& Absent();
+
+private:
+    std::shared_ptr<const DiscAccess> disc_;
+    std::vector<std::string> paths_;
+    std::future<std::vector<std::string>> running_;
+    std::optional<std::vector<std::string>> absent_;
+};
 
 // A picture start-up sets (its path as DiscPath builds it), whether the first frame shows it
 // (then start-up loaded it) and whether that load succeeded.
@@ -47,10 +63,12 @@ struct StartupPicture {
 // The pictures start-up's "Warning" names, in its order: the background when it did not load;
 // of `set` (the fixed pictures, then the section pictures) each shown one that did not load and
 // each other one that the disc does not hold; then each reachable hover picture that the disc
-// does not hold. Whether a picture that is there decodes is found when it is shown.
+// does not hold (as `hovers` found). Whether a picture that is there decodes is found when it is
+// shown.
 std::vector<std::string> PicturesStartUpNames(const AppState& s, const StartupConfiguration& config,
                                               bool backgroundLoaded,
-                                              const std::vector<StartupPicture>& set);
+                                              const std::vector<StartupPicture>& set,
+                                              HoverPicturesTest& hovers);
 
 // What the window shows next, once its first frame is there (full paths): the reachable hover
 // pictures, then the pictures of Open, Install, Save and the normal Home button.
