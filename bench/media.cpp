@@ -127,6 +127,7 @@ struct Run {
     std::string section;                // the first section's folder inside the disc
     std::vector<SummaryRow> summary;
     int mounts = 0;
+    std::vector<double> bareWindow; // a bare toolkit window's first frame, with no disc read
 
     std::unique_ptr<DriveMount> Mount(const Disc& disc, const std::string& profile, bool cacheOn,
                                       const std::string& stall = {}) {
@@ -329,9 +330,26 @@ void FirstFrame(Run& run, const Disc& disc, const std::string& profile, bool cac
                 "  ratio to it:    %s\n",
                 Ms(iniFirst).c_str(), Describe(iniFirstCounts).c_str(),
                 RatioWithSpread(launcher, iniFirst).c_str());
+    if (!run.bareWindow.empty())
+        std::printf("  for information, a bare toolkit window (no disc) ÷ least possible: %s\n",
+                    RatioWithSpread(run.bareWindow, least).c_str());
     run.summary.push_back(
         {"first frame ÷ least possible, " + Title(disc, profile, cacheOn), ratio, goal});
     std::fflush(stdout);
+}
+
+// The first frame of a program that links only the toolkit and reads nothing of the disc (its
+// background comes from memory's copy): no program shows a window sooner, whatever its reads.
+void MeasureBareWindow(Run& run) {
+    const std::string background = (run.settings.sample / "buttons/backgrnd.gif").native();
+    for (int r = 0; r < std::max(3, run.settings.rounds); ++r) {
+        const double s = TimeToFirstFrame(QV_BARE_WINDOW_BINARY, {background}, 60);
+        if (s < 0)
+            Die("the bare window painted no frame");
+        run.bareWindow.push_back(s);
+    }
+    std::printf("A bare toolkit window (no disc read) paints its first frame in %s\n",
+                Ms(run.bareWindow).c_str());
 }
 
 // The hover of section button `n`: the pointer from bare area onto it, until the overlay shows.
@@ -907,6 +925,8 @@ int main(int argc, char** argv) {
         std::printf("  %s: %s\n", p.c_str(), std::string(Profile(p).what).c_str());
     std::fflush(stdout);
 
+    if (s.parts.count("firstframe"))
+        MeasureBareWindow(run);
     if (s.parts.count("firstframe"))
         for (const bool cacheOn : {true, false})
             for (const std::string& profile : s.profiles)
