@@ -9,6 +9,7 @@
 //     once, in the order they lie on the disc (for the image, those ranges of the image); and,
 //     for information, against the least possible for any launcher that must read the .ini
 //     first to learn the pictures' names: the .ini, then the pictures in the order they lie;
+//     and the first frame of a bare toolkit window that reads nothing of the disc;
 //   - first hover of each section button once the window has shown for a second, against a bare
 //     window that loads the same picture (from memory's copy of the disc) into a child label;
 //   - the open of the first section in that window until its list is painted, against listing
