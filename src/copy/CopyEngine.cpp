@@ -709,7 +709,9 @@ CopyResult CopyFilesInto(const std::vector<fs::path>& sources, const fs::path& d
             int err = 0;
             if (options.openSource(sources[i], data, err)) {
                 struct stat is;
-                if (data.fd >= 0 && fstat(data.fd, &is) == 0)
+                if (data.fd >= 0 && (data.device != 0 || data.inode != 0))
+                    places[i] = {true, data.device, data.inode, data.offset};
+                else if (data.fd >= 0 && fstat(data.fd, &is) == 0)
                     places[i] = {true, static_cast<uint64_t>(is.st_dev),
                                  static_cast<uint64_t>(is.st_ino), data.offset};
                 if (data.fd >= 0)

@@ -85,6 +85,9 @@ struct CopySourceData {
     uint64_t size = 0;
     struct timespec mtime {};
     bool program = false; // the copy keeps execute bits (0755-style) only for programs
+    // The device and inode of the file that fd reads, when the provider knows them (then the
+    // copy does not ask the file system for them); both 0 when not.
+    uint64_t device = 0, inode = 0;
     // When the source cannot be read: words for the error window in place of the system's
     // words for err (a phrase, as the system's are).
     std::string failure;

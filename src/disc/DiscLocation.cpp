@@ -6,6 +6,7 @@
 #include "disc/ImageDisc.h"
 #include "image/DiscImage.h"
 #include "system/DiscPath.h"
+#include "system/OpenedFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -227,9 +228,12 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
     if (argument->empty())
         return {std::nullopt, "The disc folder or file given on the command line is empty."};
 
+    // The argument is looked up once, without opening what it names (no FIFO or device is ever
+    // opened): its type comes with the look-up, and a disc image is opened for reading from it.
     std::filesystem::path given;
     struct stat st {};
-    if (stat(argument->c_str(), &st) == 0) {
+    FileDescriptor at(open(argument->c_str(), O_PATH | O_CLOEXEC));
+    if (at.ok() && AttributesOfOpened(at.get(), st)) {
         given = AbsoluteFolderPath(*argument);
         // A short argument in a deep current folder: its full path, which every later step
         // uses, is more than the system takes.
@@ -240,9 +244,12 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
         std::optional<std::filesystem::path> resolved;
         if (error == ENAMETOOLONG) {
             resolved = ResolveLongPath(*argument, error);
-            if (resolved && stat(resolved->c_str(), &st) != 0) {
-                error = errno;
-                resolved.reset();
+            if (resolved) {
+                at.reset(open(resolved->c_str(), O_PATH | O_CLOEXEC));
+                if (!at.ok() || !AttributesOfOpened(at.get(), st)) {
+                    error = errno;
+                    resolved.reset();
+                }
             }
         }
         if (!resolved && error == ENAMETOOLONG)
@@ -258,7 +265,7 @@ DiscLocationResult LocateDisc(const std::filesystem::path& executable,
         std::string error;
         bool notAnImage = false;
         std::shared_ptr<const DiscImage> image =
-            DiscImage::Open(given, error, DiscImage::IsoIndexing::Direct, &notAnImage);
+            DiscImage::Open(given, error, DiscImage::IsoIndexing::Direct, &notAnImage, at.get());
         if (image)
             return LocateDiscInOpenImage(std::move(image), given, ownName);
         if (!notAnImage || NamedAsImage(given))

@@ -7,6 +7,8 @@
 #include "image/UdfReader.h"
 #include "image/Zisofs.h"
 #include "system/DisplayText.h"
+#include "system/FileDescriptor.h"
+#include "system/OpenedFile.h"
 
 #include <glib.h>
 
@@ -257,19 +259,21 @@ DiscImage::~DiscImage() {
 }
 
 std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, std::string& error,
-                                           IsoIndexing indexing, bool* notAnImage) {
+                                           IsoIndexing indexing, bool* notAnImage, int at) {
     const Utf8Names names;
     std::unique_ptr<DiscImage> image(new DiscImage);
     image->file_ = file;
     if (notAnImage)
         *notAnImage = true; // until a signature is found
-    image->fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (image->fd_ < 0) {
-        error = ImageError(file, std::strerror(errno));
-        return nullptr;
+    // The path is looked up once, without opening what it names: a FIFO or a device is never
+    // opened, and the file's type and size come with the look-up.
+    FileDescriptor looked;
+    if (at < 0) {
+        looked.reset(open(file.c_str(), O_PATH | O_CLOEXEC));
+        at = looked.get();
     }
     struct stat st {};
-    if (fstat(image->fd_, &st) != 0) {
+    if (at < 0 || !AttributesOfOpened(at, st)) {
         error = ImageError(file, std::strerror(errno));
         return nullptr;
     }
@@ -277,8 +281,16 @@ std::unique_ptr<DiscImage> DiscImage::Open(const std::filesystem::path& file, st
         error = ImageError(file, "it is not a file");
         return nullptr;
     }
+    image->fd_ = ReopenForReading(at, file.c_str());
+    if (image->fd_ < 0 || !AttributesOfOpened(image->fd_, st)) {
+        error = ImageError(file, std::strerror(errno));
+        return nullptr;
+    }
+    image->device_ = static_cast<std::uint64_t>(st.st_dev);
+    image->inode_ = static_cast<std::uint64_t>(st.st_ino);
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     image->fileSize_ = fileSize;
+    image->sizeSeen_ = fileSize;
     image->blocks_ = std::make_unique<ImageBlocks>(image->fd_, fileSize);
     const ImageBlocks& blocks = *image->blocks_;
     // Both signatures lie past the first 32 KiB: a smaller file (a disc's .ini) is not read.
@@ -520,13 +532,11 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
     };
     bool ok = false;
     bool compressed = e.data == ImageData::Zisofs;
-    // The image may have lost its end since it was opened: blocks kept from before are no
-    // proof that it still holds the data.
-    struct stat st {};
-    const bool shrunk =
-        (e.data == ImageData::InPlace || compressed) && e.size > 0 && fstat(fd_, &st) == 0 &&
-        static_cast<std::uint64_t>(st.st_size) < fileSize_ &&
-        e.dataOffset + (compressed ? 1 : e.size) > static_cast<std::uint64_t>(st.st_size);
+    // The image may have lost its end since it was opened (CheckSize tells): blocks kept from
+    // before are no proof that it still holds the data.
+    const std::uint64_t sizeSeen = sizeSeen_.load(std::memory_order_relaxed);
+    const bool shrunk = (e.data == ImageData::InPlace || compressed) && e.size > 0 &&
+                        sizeSeen < fileSize_ && e.dataOffset + (compressed ? 1 : e.size) > sizeSeen;
     if (shrunk)
         error = "the image ends before the end of the file";
     else if (e.data == ImageData::Missing)
@@ -554,6 +564,12 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
         return false;
     }
     return true;
+}
+
+void DiscImage::CheckSize() const {
+    struct stat st {};
+    if (fstat(fd_, &st) == 0)
+        sizeSeen_.store(static_cast<std::uint64_t>(st.st_size), std::memory_order_relaxed);
 }
 
 bool DiscImage::ReadInPlace(const ImageEntry& e, const Sink& sink, bool& compressed,

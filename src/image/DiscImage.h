@@ -5,6 +5,7 @@
 
 #include "image/ImageIndex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,10 +36,11 @@ public:
     // Opens and indexes the image. On failure returns nullptr and sets error to one sentence
     // that names the image and what is wrong with it.
     // `notAnImage`, when given, tells a file in which no signature was found: it has neither, or
-    // it cannot be opened or read there (it is read no further).
+    // it cannot be opened or read there (it is read no further). `at`, when given, is `file`
+    // opened with O_PATH by the caller (it stays the caller's): the path is not looked up again.
     static std::unique_ptr<DiscImage> Open(const std::filesystem::path& file, std::string& error,
                                            IsoIndexing indexing = IsoIndexing::Direct,
-                                           bool* notAnImage = nullptr);
+                                           bool* notAnImage = nullptr, int at = -1);
     ~DiscImage();
     DiscImage(const DiscImage&) = delete;
     DiscImage& operator=(const DiscImage&) = delete;
@@ -66,8 +68,18 @@ public:
     // image does not hold all of its data); empty otherwise.
     std::string KnownDamage(std::uint32_t id) const;
 
-    // The open image file, for reading data that lies in place (ImageData::InPlace).
+    // The open image file, for reading data that lies in place (ImageData::InPlace), and its
+    // device and inode, as they were when it was opened.
     int Descriptor() const { return fd_; }
+    std::uint64_t Device() const { return device_; }
+    std::uint64_t Inode() const { return inode_; }
+
+    // Asks the system once for the image file's size now, at the start of an operation that
+    // hands files on (an extraction): from then on, ReadFile fails a file whose data lies past
+    // that size, even where blocks kept from before still hold it. The reads themselves ask
+    // nothing: data the image loses while it is read ends short, and the read fails.
+    void CheckSize() const;
+
     // Whether the bytes of file entry `id` lie as they are at its dataOffset, so that a copy may
     // take them straight from the image: the index says so, or for an image indexed by the
     // library (which does not say which files are compressed) the first block of its data,
@@ -102,6 +114,10 @@ private:
     std::unique_ptr<ImageBlocks> blocks_;
     ImageIndex index_;
     std::uint64_t fileSize_ = 0;
+    std::uint64_t device_ = 0, inode_ = 0;
+    // The image file's size when it was last asked (CheckSize), at first its size at the
+    // opening.
+    mutable std::atomic<std::uint64_t> sizeSeen_{0};
     bool udf_ = false;    // the index is of the UDF file system
     bool direct_ = false; // read by the image layer's own readers, which know compressed files
     mutable std::once_flag wholeOnce_;

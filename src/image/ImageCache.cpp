@@ -565,6 +565,8 @@ std::optional<std::filesystem::path> ExtractFile(const DiscImage& image, std::ui
         error = TooLarge(cache, false);
         return std::nullopt;
     }
+    if (!whole)
+        image.CheckSize();
     CachePlace place;
     if (!OpenPlace(root.get(), image, folder, cache, true, place, error))
         return std::nullopt;
@@ -633,6 +635,8 @@ std::optional<std::filesystem::path> ExtractFolder(const DiscImage& image, std::
         error = TooLarge(cache, true);
         return std::nullopt;
     }
+    if (missing > 0)
+        image.CheckSize();
     CachePlace place;
     if (!OpenPlace(root.get(), image, *folder, cache, true, place, error))
         return std::nullopt;

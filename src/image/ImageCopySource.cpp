@@ -71,22 +71,12 @@ bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
         err = EISDIR;
         return false;
     }
-    // Nothing of a file in place is read here: whether it is compressed comes from the index,
-    // and its first bytes (through the image's blocks) only for a file with execute bits, which
-    // may be a program.
+    // Nothing of a file in place is read here, and the image file is not asked about: whether
+    // it is compressed comes from the index, and its first bytes (through the image's blocks)
+    // only for a file with execute bits, which may be a program. Data the image has lost since
+    // it was opened ends short when the copy reads it, and the copy fails.
     std::optional<std::string> head;
     if (e.data == ImageData::InPlace) {
-        struct stat st {};
-        if (fstat(image.Descriptor(), &st) != 0) {
-            err = errno;
-            return false;
-        }
-        // The image may have shrunk since it was opened.
-        const auto imageSize = static_cast<std::uint64_t>(st.st_size);
-        if (e.dataOffset > imageSize || e.size > imageSize - e.dataOffset) {
-            err = EIO;
-            return false;
-        }
         if (image.LiesInPlace(*id, err)) {
             head = std::string();
             if ((e.mode & 0111) != 0 && !ReadImageHead(image, *id, *head, err))
@@ -103,6 +93,8 @@ bool OpenImageCopySource(const DiscImage& image, std::string_view relative,
             return false;
         }
         data.offset = e.dataOffset;
+        data.device = image.Device();
+        data.inode = image.Inode();
     } else {
         // Compressed or split data: the expanded file of the cache.
         std::string why;
