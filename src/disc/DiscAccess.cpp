@@ -125,11 +125,18 @@ private:
     mutable std::weak_ptr<FolderLookups> lookups_;
 };
 
+// The folder of the disc's pictures inside an image whose disc folder is `innerFolder`: start-up
+// reads them right after the configuration.
+std::string PicturesFolder(const std::string& innerFolder) {
+    return innerFolder.empty() ? "buttons" : innerFolder + "/buttons";
+}
+
 class ImageAccess : public DiscAccess {
 public:
     ImageAccess(std::shared_ptr<const DiscImage> image, const std::string& innerFolder,
                 const ResourceCache& cache)
-        : image_(image), disc_(image, cache), prefix_(image->File().native() + "/"),
+        : image_(image), disc_(image, cache, PicturesFolder(innerFolder)),
+          prefix_(image->File().native() + "/"),
           appFolder_(ImageAppFolder(image->File(), innerFolder)), inner_(innerFolder),
           cache_(cache) {}
 

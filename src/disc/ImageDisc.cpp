@@ -44,6 +44,13 @@ std::optional<std::string> ReadPrefix(const DiscImage& image, std::uint32_t id,
 
 } // namespace
 
+ImageDisc::ImageDisc(std::shared_ptr<const DiscImage> image, ResourceCache cache,
+                     std::string_view readNext)
+    : image_(std::move(image)), cache_(std::move(cache)) {
+    if (!readNext.empty())
+        readNext_ = Exact(Resolve(readNext));
+}
+
 std::optional<std::uint32_t> ImageDisc::Exact(std::string_view path) const {
     return image_->Index().FindExact(path);
 }
@@ -123,6 +130,8 @@ std::optional<std::string> ImageDisc::Read(std::string_view file, std::size_t ma
         error = std::strerror(at ? EISDIR : ENOENT);
         return std::nullopt;
     }
+    if (readNext_ && image_->Index().At(*at).parent != *readNext_)
+        image_->ReadAlong(*readNext_, *at);
     return ReadPrefix(*image_, *at, maxBytes, error);
 }
 

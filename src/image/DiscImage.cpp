@@ -566,6 +566,42 @@ bool DiscImage::ReadFile(std::uint32_t id, const Sink& sink, std::string& error)
     return true;
 }
 
+void DiscImage::ReadAlong(std::uint32_t folder, std::uint32_t file) const {
+    constexpr std::uint64_t kBlock = ImageBlocks::kBlockBytes;
+    const ImageEntry& f = index_.At(file);
+    const ImageEntry& d = index_.At(folder);
+    const auto inPlace = [](const ImageEntry& e) {
+        return e.kind == ImageEntryKind::File && e.size > 0 &&
+               (e.data == ImageData::InPlace || e.data == ImageData::Zisofs);
+    };
+    if (!inPlace(f) || d.kind != ImageEntryKind::Folder || d.unread || f.dataOffset >= fileSize_)
+        return;
+    // The blocks from `from` through the one with the file's last byte, as many as are read at
+    // once at most.
+    const std::uint64_t fileFirst = f.dataOffset / kBlock;
+    const std::uint64_t fileLast =
+        (std::min(fileSize_, f.dataOffset + std::min(f.size, fileSize_ - f.dataOffset)) - 1) /
+        kBlock;
+    const std::uint64_t blocks = ImageBlocks::kKeepAtOnce / kBlock;
+    const std::uint64_t window = fileLast + 1 >= blocks ? fileLast + 1 - blocks : 0;
+    std::uint64_t from = fileFirst;
+    const ImageChildren children = index_.Children(folder);
+    for (std::uint32_t c = children.first; c < children.first + children.count; ++c) {
+        const ImageEntry& e = index_.At(c);
+        if (!inPlace(e) || e.dataOffset >= f.dataOffset)
+            continue;
+        const std::uint64_t first = e.dataOffset / kBlock;
+        const std::uint64_t last =
+            (e.dataOffset + std::min(e.size, f.dataOffset - e.dataOffset) - 1) / kBlock;
+        if (last >= window)
+            from = std::min(from, std::max(first, window));
+    }
+    if (from == fileFirst)
+        return;
+    std::string error; // a read that fails here fails again, with its reason, when it is read
+    blocks_->ReadAndKeep(from * kBlock, (fileLast + 1 - from) * kBlock, error);
+}
+
 void DiscImage::CheckSize() const {
     struct stat st {};
     if (fstat(fd_, &st) == 0)

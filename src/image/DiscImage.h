@@ -64,6 +64,15 @@ public:
     using Sink = std::function<bool(const char* data, std::size_t size)>;
     bool ReadFile(std::uint32_t id, const Sink& sink, std::string& error) const;
 
+    // Before file entry `file` is read, when data of the files of folder `folder` (its own
+    // files) lies shortly before the file's data: reads the stretch from the first of those
+    // through the end of the file's data in one request, and keeps its blocks, so that those
+    // files are then read from memory, with no seek back to them. At most
+    // ImageBlocks::kKeepAtOnce bytes: 256 KiB stream off a 24x CD in about 70 ms, less than
+    // the one seek back they spare (about 100 ms), even when most of the stretch goes unused.
+    // Nothing for a folder left unread at the opening, nor when nothing of it lies there.
+    void ReadAlong(std::uint32_t folder, std::uint32_t file) const;
+
     // The reason why file entry `id` cannot be read, when the index already knows it (the
     // image does not hold all of its data); empty otherwise.
     std::string KnownDamage(std::uint32_t id) const;

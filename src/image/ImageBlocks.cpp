@@ -163,3 +163,39 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
     }
     return true;
 }
+
+bool ImageBlocks::ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::string& error) const {
+    error.clear();
+    if (offset >= fileSize_ || size == 0)
+        return true;
+    const std::uint64_t first = offset / kBlockBytes;
+    const std::uint64_t end = std::min(fileSize_, offset + std::min(size, fileSize_ - offset));
+    const std::uint64_t endBlock =
+        std::min((end + kBlockBytes - 1) / kBlockBytes, first + kKeepAtOnce / kBlockBytes);
+    std::vector<char> run;
+    for (std::uint64_t b = first; b < endBlock;) {
+        if (Kept(b, false)) {
+            ++b;
+            continue;
+        }
+        std::uint64_t e = b + 1;
+        while (e < endBlock && !Kept(e, false))
+            ++e;
+        run.resize(static_cast<std::size_t>((e - b) * kBlockBytes));
+        const ssize_t got = ReadFullyAt(fd_, run.data(), run.size(), b * kBlockBytes);
+        if (got < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        const auto n = static_cast<std::size_t>(got);
+        for (std::uint64_t k = b; k < e && (k - b) * kBlockBytes < n; ++k) {
+            const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
+            Keep(k, std::make_shared<std::vector<char>>(
+                        run.data() + from, run.data() + std::min(n, from + kBlockBytes)));
+        }
+        if (n < run.size())
+            return true; // the file ends here
+        b = e;
+    }
+    return true;
+}

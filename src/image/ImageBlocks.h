@@ -59,6 +59,15 @@ public:
                     const std::function<bool(std::uint64_t block)>& keep, const BlockSink& sink,
                     std::string& error) const;
 
+    // Reads the blocks that hold the `size` bytes at `offset` and are not kept, each run of them
+    // side by side in one read, and keeps them all: for a stretch the caller knows to be read
+    // next, which a drive streams faster than it seeks back into it. At most kKeepAtOnce bytes
+    // (a quarter of the blocks kept, so that the folders' blocks stay); a larger stretch is cut
+    // to that. Nothing is read past the end of the file. False with the system's reason when a
+    // read fails (what was read before it is kept).
+    static constexpr std::size_t kKeepAtOnce = kKeptBlocks / 4 * kBlockBytes;
+    bool ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::string& error) const;
+
 private:
     struct Block {
         std::uint64_t index = 0;
