@@ -11,7 +11,6 @@
 #include "image/ImageCopySource.h"
 #include "system/DirectoryEntry.h"
 #include "system/DiscPath.h"
-#include "system/ReadAt.h"
 #include "system/RegularFile.h"
 
 #include <algorithm>
@@ -237,23 +236,16 @@ public:
                 order.push_back(i);
         return order;
     }
-    // The bytes of the files as they lie in the image file, read in the image's order: the next
-    // read of each, by the image's reader, finds them in the system's cache.
+    // The files' data through the image's blocks, in the image's order: the next read of each
+    // finds it in memory, or else in the system's cache (DiscImage::ReadAhead).
     void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const override {
-        std::vector<char> buffer(64 * 1024);
-        for (const std::size_t i : OrderOnDisc(paths)) {
-            const auto data = DataOf(paths[i]);
-            if (!data)
-                continue;
-            const std::uint64_t size = std::min<std::uint64_t>(data->second, maxBytes);
-            for (std::uint64_t done = 0; done < size;) {
-                const std::size_t ask =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
-                if (ReadFullyAt(image_->Descriptor(), buffer.data(), ask, data->first + done) <= 0)
-                    break; // a file that cannot be read is found when it is loaded
-                done += ask;
-            }
+        std::vector<std::uint32_t> files;
+        for (const std::string& path : paths) {
+            const auto rel = Inside(path);
+            if (const auto id = rel ? image_->Index().FindExact(*rel) : std::nullopt)
+                files.push_back(*id);
         }
+        image_->ReadAhead(files, maxBytes);
     }
 
 private:

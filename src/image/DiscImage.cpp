@@ -9,6 +9,7 @@
 #include "system/DisplayText.h"
 #include "system/FileDescriptor.h"
 #include "system/OpenedFile.h"
+#include "system/ReadAt.h"
 
 #include <glib.h>
 
@@ -600,6 +601,49 @@ void DiscImage::ReadAlong(std::uint32_t folder, std::uint32_t file) const {
         return;
     std::string error; // a read that fails here fails again, with its reason, when it is read
     blocks_->ReadAndKeep(from * kBlock, (fileLast + 1 - from) * kBlock, error);
+}
+
+void DiscImage::ReadAhead(const std::vector<std::uint32_t>& files, std::uint64_t maxBytes) const {
+    constexpr std::uint64_t kBlock = ImageBlocks::kBlockBytes;
+    // The stretches of the files' data, in whole blocks [first, end), in the order they lie.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> stretches;
+    for (const std::uint32_t id : files) {
+        const ImageEntry& e = index_.At(id);
+        if (e.kind != ImageEntryKind::File || e.size == 0 || e.dataOffset >= fileSize_ ||
+            (e.data != ImageData::InPlace && e.data != ImageData::Zisofs))
+            continue;
+        const std::uint64_t end =
+            e.dataOffset + std::min({e.size, maxBytes, fileSize_ - e.dataOffset});
+        stretches.emplace_back(e.dataOffset / kBlock, (end + kBlock - 1) / kBlock);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    std::uint64_t budget = ImageBlocks::kKeepAtOnce / kBlock;
+    std::vector<char> buffer;
+    std::string error;
+    for (std::size_t i = 0; i < stretches.size();) {
+        auto [first, end] = stretches[i];
+        for (++i; i < stretches.size() && stretches[i].first <= end; ++i)
+            end = std::max(end, stretches[i].second);
+        const std::uint64_t fresh = blocks_->Unkept(first, end);
+        if (fresh == 0)
+            continue;
+        if (fresh <= budget) {
+            budget -= fresh;
+            constexpr std::uint64_t kAtOnce = ImageBlocks::kKeepAtOnce / kBlock;
+            for (std::uint64_t b = first; b < end; b += kAtOnce)
+                (void)blocks_->ReadAndKeep(b * kBlock, std::min(kAtOnce, end - b) * kBlock, error);
+            continue;
+        }
+        // Beyond what is kept: into the system's cache, which a mount with a cache holds.
+        buffer.resize(ImageBlocks::kPieceBytes);
+        for (std::uint64_t at = first * kBlock; at < std::min(end * kBlock, fileSize_);) {
+            const std::size_t ask = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer.size(), std::min(end * kBlock, fileSize_) - at));
+            if (ReadFullyAt(fd_, buffer.data(), ask, at) <= 0)
+                break;
+            at += ask;
+        }
+    }
 }
 
 void DiscImage::CheckSize() const {

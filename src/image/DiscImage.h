@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct archive;
 struct ArchiveLibrary;
@@ -72,6 +73,14 @@ public:
     // the one seek back they spare (about 100 ms), even when most of the stretch goes unused.
     // Nothing for a folder left unread at the opening, nor when nothing of it lies there.
     void ReadAlong(std::uint32_t folder, std::uint32_t file) const;
+
+    // Reads the data of file entries `files` (at most maxBytes of each) ahead of their next
+    // reads, in the order it lies in the image: the blocks of files that lie side by side in one
+    // read each stretch, through the image's blocks, which keep them (ImageBlocks::kKeepAtOnce
+    // bytes of new blocks in all, so that the blocks kept for the folders stay); blocks kept
+    // already are not read again. What lies beyond that is read into the system's cache only.
+    // It may wait as long as the disc does; a read that fails is left to the file's next read.
+    void ReadAhead(const std::vector<std::uint32_t>& files, std::uint64_t maxBytes) const;
 
     // The reason why file entry `id` cannot be read, when the index already knows it (the
     // image does not hold all of its data); empty otherwise.

@@ -199,3 +199,11 @@ bool ImageBlocks::ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::str
     }
     return true;
 }
+
+std::uint64_t ImageBlocks::Unkept(std::uint64_t first, std::uint64_t end) const {
+    std::uint64_t unkept = 0;
+    for (std::uint64_t b = first; b < end; ++b)
+        if (!Kept(b, true))
+            ++unkept;
+    return unkept;
+}

@@ -67,6 +67,8 @@ public:
     // read fails (what was read before it is kept).
     static constexpr std::size_t kKeepAtOnce = kKeptBlocks / 4 * kBlockBytes;
     bool ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::string& error) const;
+    // How many of the blocks [first, end) are not kept (those that are count as used).
+    std::uint64_t Unkept(std::uint64_t first, std::uint64_t end) const;
 
 private:
     struct Block {

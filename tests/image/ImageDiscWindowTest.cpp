@@ -282,12 +282,19 @@ TEST_F(ImageDiscWindow, ReadsTheImageAsADisc) {
         const auto reads = log.Of(fd);
         EXPECT_FALSE(reads.empty());
         std::set<std::uint64_t> sectors;
+        std::uint64_t head = 0;
         for (const auto& [at, size] : reads) {
             EXPECT_EQ(at % ImageBlocks::kBlockBytes, 0u) << at;
             EXPECT_GE(size, ImageBlocks::kBlockBytes) << at;
             EXPECT_EQ(size % ImageBlocks::kBlockBytes, 0u) << at;
             for (std::uint64_t s = at / 2048; s < (at + size) / 2048; ++s)
                 EXPECT_TRUE(sectors.insert(s).second) << "sector " << s << " read again";
+            // The sample's pictures lie before its configuration, which start-up reads first:
+            // they come with it, and the reads of an ISO 9660 image only go forward.
+            if (image == iso) {
+                EXPECT_GE(at, head) << "a read back to " << at;
+            }
+            head = at + size;
         }
 
         log.Clear();
