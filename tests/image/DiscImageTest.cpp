@@ -6,6 +6,7 @@
 #include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -380,3 +381,40 @@ TEST_F(BadImages, EachGivesOneClearError) {
 }
 
 } // namespace
+
+// What the path names decides before anything is opened for reading: a folder, a FIFO (which
+// would wait for a writer) or a device is no file; an image reached through a link opens.
+TEST(DiscImageOpen, TellsWhatThePathNamesWithoutOpeningIt) {
+    TempDir dir;
+    dir.write("tree/a.txt", "a");
+    MakeIso(dir / "tree", dir / "disc.iso", kRockRidge);
+    std::filesystem::create_symlink(dir / "disc.iso", dir / "link.iso");
+    ASSERT_EQ(mkfifo((dir / "pipe.iso").c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        std::string says; // empty: it opens
+        bool notAnImage;
+    } cases[] = {
+        {dir / "link.iso", "", false},
+        {dir / "tree", "it is not a file", true},
+        {dir / "pipe.iso", "it is not a file", true},
+        {"/dev/null", "it is not a file", true},
+        {dir / "missing.iso", "No such file or directory", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.native());
+        std::string error;
+        bool notAnImage = false;
+        const auto image =
+            DiscImage::Open(c.path, error, DiscImage::IsoIndexing::Direct, &notAnImage);
+        EXPECT_EQ(notAnImage, c.notAnImage);
+        if (c.says.empty()) {
+            ASSERT_TRUE(image) << error;
+            EXPECT_TRUE(image->Index().FindExact("a.txt"));
+            continue;
+        }
+        EXPECT_FALSE(image);
+        EXPECT_EQ(error,
+                  "The disc image \"" + c.path.native() + "\" cannot be used: " + c.says + ".");
+    }
+}

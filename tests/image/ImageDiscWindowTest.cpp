@@ -7,13 +7,12 @@
 #include "image/ImageCache.h"
 #include "image/ImageCopySource.h"
 #include "support/ImageFixture.h"
+#include "support/ReadLog.h"
 #include "support/TempDir.h"
 #include "support/TestDisc.h"
-#include "system/ReadAt.h"
 #include "views/ButtonDispatch.h"
 
 #include <gtest/gtest.h>
-#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,43 +227,6 @@ TEST_F(ImageDiscWindow, FindsSectionsByEveryKindOfName) {
         EXPECT_EQ(Names(*w.form->flbFileList), c.listed + "|");
     }
 }
-
-} // namespace
-
-namespace {
-
-// Every read of one descriptor through the read primitive, as (offset, size).
-class ReadLog {
-public:
-    ReadLog() {
-        ObserveReadsForTests([this](int fd, std::uint64_t at, std::size_t size) {
-            const std::lock_guard lock(mutex_);
-            reads_.push_back({fd, at, size});
-        });
-    }
-    ~ReadLog() { ObserveReadsForTests({}); }
-    std::vector<std::pair<std::uint64_t, std::size_t>> Of(int fd) {
-        const std::lock_guard lock(mutex_);
-        std::vector<std::pair<std::uint64_t, std::size_t>> of;
-        for (const Read& r : reads_)
-            if (r.fd == fd)
-                of.emplace_back(r.at, r.size);
-        return of;
-    }
-    void Clear() {
-        const std::lock_guard lock(mutex_);
-        reads_.clear();
-    }
-
-private:
-    struct Read {
-        int fd;
-        std::uint64_t at;
-        std::size_t size;
-    };
-    std::mutex mutex_;
-    std::vector<Read> reads_;
-};
 
 // The start on an image reads it as a drive is best read: whole aligned blocks only, no sector
 // twice, no probe of a few bytes; a Save then reads nothing of the files it takes straight out
