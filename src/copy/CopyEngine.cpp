@@ -177,7 +177,9 @@ private:
     int CopyData(int src, int dst, uint64_t expected);
     // Copies size bytes from offset of src into dst; a source that ends before is an error (EIO).
     // Returns 0, ECANCELED for a cancel, or an errno value.
-    int CopyRange(int src, uint64_t offset, uint64_t size, int dst);
+    // Through sourceReader when the copy has no reader of its own and it is set.
+    int CopyRange(int src, uint64_t offset, uint64_t size, int dst,
+                  const SourceReader& sourceReader);
 
     const fs::path& dest_;
     CopyObserver& observer_;
@@ -248,10 +250,12 @@ int Copier::CopyData(int src, int dst, uint64_t expected) {
         &reader_);
 }
 
-int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
+int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst,
+                      const SourceReader& sourceReader) {
     uint64_t done = 0;
     const uint64_t startAll = allBytes;
-    bool kernel = !reader_;
+    const SourceReader& reader = reader_ ? reader_ : sourceReader;
+    bool kernel = !reader;
     while (done < size) {
         if (observer_.CancelRequested())
             return ECANCELED;
@@ -276,8 +280,8 @@ int Copier::CopyRange(int src, uint64_t offset, uint64_t size, int dst) {
         } else {
             if (!buffer_)
                 buffer_ = std::make_unique<char[]>(piece_);
-            n = reader_ ? reader_(src, buffer_.get(), want, offset + done)
-                        : pread(src, buffer_.get(), want, static_cast<off_t>(offset + done));
+            n = reader ? reader(src, buffer_.get(), want, offset + done)
+                       : pread(src, buffer_.get(), want, static_cast<off_t>(offset + done));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -381,7 +385,7 @@ int Copier::WriteCopy(const CopySourceData* range, int file, const struct stat& 
         if (range->size > piece_)
             (void)posix_fadvise(range->fd, static_cast<off_t>(range->offset),
                                 static_cast<off_t>(range->size), POSIX_FADV_SEQUENTIAL);
-        err = CopyRange(range->fd, range->offset, range->size, tmp.fd());
+        err = CopyRange(range->fd, range->offset, range->size, tmp.fd(), range->read);
     } else {
         if (static_cast<uint64_t>(st.st_size) > piece_)
             (void)posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL); // a hint only

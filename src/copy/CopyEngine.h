@@ -88,6 +88,9 @@ struct CopySourceData {
     // The device and inode of the file that fd reads, when the provider knows them (then the
     // copy does not ask the file system for them); both 0 when not.
     uint64_t device = 0, inode = 0;
+    // When set (and the copy has no readSource of its own), the data is read through it, given
+    // fd, rather than straight from fd: a disc image's blocks that are kept in memory.
+    SourceReader read;
     // When the source cannot be read: words for the error window in place of the system's
     // words for err (a phrase, as the system's are).
     std::string failure;

@@ -216,7 +216,17 @@ public:
             err = ENOENT;
             return false;
         }
-        return OpenImageCopySource(*image_, *rel, cache_, data, err);
+        if (!OpenImageCopySource(*image_, *rel, cache_, data, err))
+            return false;
+        // Data in place (the image is the file it lies in) comes through the image's blocks:
+        // what start-up read and kept is not read again, and small files side by side cost one
+        // read.
+        if (data.device == image_->Device() && data.inode == image_->Inode())
+            data.read = [image = image_](int, char* buffer, std::size_t size,
+                                         std::uint64_t offset) {
+                return image->ReadData(buffer, size, offset);
+            };
+        return true;
     }
     std::shared_ptr<DiscFileOpener> NewFileOpener() const override { return nullptr; }
     // The files in the order of their data in the image.

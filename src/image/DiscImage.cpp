@@ -646,6 +646,10 @@ void DiscImage::ReadAhead(const std::vector<std::uint32_t>& files, std::uint64_t
     }
 }
 
+ssize_t DiscImage::ReadData(void* buffer, std::size_t size, std::uint64_t offset) const {
+    return blocks_->ReadThrough(buffer, size, offset);
+}
+
 void DiscImage::CheckSize() const {
     struct stat st {};
     if (fstat(fd_, &st) == 0)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 struct archive;
@@ -91,6 +92,11 @@ public:
     int Descriptor() const { return fd_; }
     std::uint64_t Device() const { return device_; }
     std::uint64_t Inode() const { return inode_; }
+
+    // Copies the `size` bytes at `offset` of the image file into `buffer`, as pread does, for a
+    // copy of a file's data in place: blocks kept in memory are not read again, and the blocks
+    // a file shares with its neighbours are kept (ImageBlocks::ReadThrough).
+    ssize_t ReadData(void* buffer, std::size_t size, std::uint64_t offset) const;
 
     // Asks the system once for the image file's size now, at the start of an operation that
     // hands files on (an extraction): from then on, ReadFile fails a file whose data lies past

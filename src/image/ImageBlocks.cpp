@@ -45,7 +45,48 @@ ImageBlocks::Bytes ImageBlocks::Get(std::uint64_t index) const {
     if (got < 0)
         return nullptr;
     bytes->resize(static_cast<std::size_t>(got));
+    if (!Whole(index, bytes->size()))
+        return bytes; // the image has lost its end since it was opened: not kept
     return Keep(index, std::move(bytes));
+}
+
+bool ImageBlocks::Whole(std::uint64_t index, std::size_t size) const {
+    const std::uint64_t at = index * kBlockBytes;
+    return at < fileSize_ && size == std::min<std::uint64_t>(kBlockBytes, fileSize_ - at);
+}
+
+ssize_t ImageBlocks::ReadThrough(void* buffer, std::size_t size, std::uint64_t offset) const {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        const std::size_t left = size - done;
+        if (at % kBlockBytes == 0 && left >= kBlockBytes && !Kept(at / kBlockBytes, false)) {
+            // Whole blocks that are not kept, side by side: straight into the buffer.
+            std::size_t n = kBlockBytes;
+            while (n + kBlockBytes <= left && !Kept((at + n) / kBlockBytes, false))
+                n += kBlockBytes;
+            const ssize_t got = ReadFullyAt(fd_, out + done, n, at);
+            if (got < 0)
+                return -1;
+            done += static_cast<std::size_t>(got);
+            if (static_cast<std::size_t>(got) < n)
+                break; // the file ends here
+            continue;
+        }
+        const auto block = Get(at / kBlockBytes);
+        if (!block)
+            return -1;
+        const auto within = static_cast<std::size_t>(at % kBlockBytes);
+        if (within >= block->size())
+            break;
+        const std::size_t n = std::min(left, block->size() - within);
+        std::memcpy(out + done, block->data() + within, n);
+        done += n;
+        if (block->size() < kBlockBytes && within + n == block->size())
+            break;
+    }
+    return static_cast<ssize_t>(done);
 }
 
 ssize_t ImageBlocks::Read(void* buffer, std::size_t size, std::uint64_t offset) const {
@@ -149,11 +190,11 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
         }
         const auto n = static_cast<std::size_t>(got);
         for (std::uint64_t k = b; k < e && (k - b) * kBlockBytes < n; ++k) {
-            if (!keep(k))
-                continue;
             const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
-            Keep(k, std::make_shared<std::vector<char>>(
-                        run.get() + from, run.get() + std::min(n, from + kBlockBytes)));
+            const std::size_t to = std::min(n, from + kBlockBytes);
+            if (!keep(k) || !Whole(k, to - from))
+                continue;
+            Keep(k, std::make_shared<std::vector<char>>(run.get() + from, run.get() + to));
         }
         if (n > 0 && !sink(b * kBlockBytes, run.get(), n))
             return false;
@@ -190,8 +231,9 @@ bool ImageBlocks::ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::str
         const auto n = static_cast<std::size_t>(got);
         for (std::uint64_t k = b; k < e && (k - b) * kBlockBytes < n; ++k) {
             const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
-            Keep(k, std::make_shared<std::vector<char>>(
-                        run.data() + from, run.data() + std::min(n, from + kBlockBytes)));
+            const std::size_t to = std::min(n, from + kBlockBytes);
+            if (Whole(k, to - from))
+                Keep(k, std::make_shared<std::vector<char>>(run.data() + from, run.data() + to));
         }
         if (n < run.size())
             return true; // the file ends here

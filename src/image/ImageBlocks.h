@@ -70,6 +70,11 @@ public:
     // How many of the blocks [first, end) are not kept (those that are count as used).
     std::uint64_t Unkept(std::uint64_t first, std::uint64_t end) const;
 
+    // Copies the `size` bytes at `offset` into `buffer`, as Read does, for a copy of a file's
+    // data: the blocks it shares with other data (its first and its last) and those kept come
+    // through the kept blocks, the whole blocks between straight into the buffer, not kept.
+    ssize_t ReadThrough(void* buffer, std::size_t size, std::uint64_t offset) const;
+
 private:
     struct Block {
         std::uint64_t index = 0;
@@ -77,8 +82,12 @@ private:
         std::shared_ptr<const std::vector<char>> bytes; // fewer than kBlockBytes at the end
     };
     using Bytes = std::shared_ptr<const std::vector<char>>;
-    // Block `index` (from the kept ones, else read and kept); null with errno on a failure.
+    // Block `index` (from the kept ones, else read and kept); null with errno on a failure. A
+    // block that reads shorter than the file's size at the opening says (the image has lost its
+    // end) is handed on but not kept, so that it is read again once the image is whole.
     Bytes Get(std::uint64_t index) const;
+    // Whether `size` bytes are all of block `index` by the file's size at the opening.
+    bool Whole(std::uint64_t index, std::size_t size) const;
     // Block `index` when it is kept (then counted as used when `use`), else null.
     Bytes Kept(std::uint64_t index, bool use) const;
     // Keeps block `index`, in place of the one used longest ago when all places are taken;

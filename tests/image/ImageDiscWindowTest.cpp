@@ -229,8 +229,8 @@ TEST_F(ImageDiscWindow, FindsSectionsByEveryKindOfName) {
 }
 
 // The start on an image reads it as a drive is best read: whole aligned blocks only, no sector
-// twice, no probe of a few bytes; a Save then reads nothing of the files it takes straight out
-// of the image.
+// twice, no probe of a few bytes; opening the copy sources of the files it takes straight out of
+// the image reads nothing, and the Save reads them as the start did.
 TEST_F(ImageDiscWindow, ReadsTheImageAsADisc) {
     for (const fs::path& image : Images()) {
         SCOPED_TRACE(image.filename().native());
@@ -277,6 +277,21 @@ TEST_F(ImageDiscWindow, ReadsTheImageAsADisc) {
         }
         EXPECT_GT(straight, 20);
         EXPECT_TRUE(log.Of(fd).empty()) << log.Of(fd).size() << " reads";
+
+        // A Save reads the section's files through the same blocks: whole aligned blocks, and
+        // nothing that start-up read (and kept) again.
+        w.Click(w.form->imgOka[4]); // Labs
+        for (int i = 0; i < w.form->flbFileList->Count(); ++i)
+            w.form->flbFileList->SetSelected(i, true);
+        const fs::path dest = dir.mkdir("dest-" + image.filename().native());
+        CopySelectedFiles(*w.form, dest.native(), w.form.get());
+        EXPECT_TRUE(w.messages.shown.empty());
+        for (const auto& [at, size] : log.Of(fd)) {
+            EXPECT_EQ(at % ImageBlocks::kBlockBytes, 0u) << at;
+            EXPECT_EQ(size % ImageBlocks::kBlockBytes, 0u) << at;
+            for (std::uint64_t s = at / 2048; s < (at + size) / 2048; ++s)
+                EXPECT_TRUE(sectors.insert(s).second) << "sector " << s << " read again";
+        }
     }
 }
 
