@@ -280,17 +280,31 @@ TEST_F(ImageDiscWindow, ReadsTheImageAsADisc) {
 
         // A Save reads the section's files through the same blocks: whole aligned blocks, and
         // nothing that start-up read (and kept) again.
-        w.Click(w.form->imgOka[4]); // Labs
+        w.Click(w.form->imgOka[5]); // Syllabus, whose files lie past what start-up read
         for (int i = 0; i < w.form->flbFileList->Count(); ++i)
             w.form->flbFileList->SetSelected(i, true);
         const fs::path dest = dir.mkdir("dest-" + image.filename().native());
         CopySelectedFiles(*w.form, dest.native(), w.form.get());
         EXPECT_TRUE(w.messages.shown.empty());
+        EXPECT_FALSE(log.Of(fd).empty());
         for (const auto& [at, size] : log.Of(fd)) {
             EXPECT_EQ(at % ImageBlocks::kBlockBytes, 0u) << at;
             EXPECT_EQ(size % ImageBlocks::kBlockBytes, 0u) << at;
             for (std::uint64_t s = at / 2048; s < (at + size) / 2048; ++s)
                 EXPECT_TRUE(sectors.insert(s).second) << "sector " << s << " read again";
+        }
+        for (int i = 0; i < w.form->flbFileList->Count(); ++i) {
+            const std::string folder =
+                w.form->flbFileList->Folder().native().substr(location.appFolder.size());
+            const std::string name(w.form->flbFileList->Name(i));
+            EXPECT_EQ(ReadFileBytes(dest / name),
+                      ReadFileBytes(SampleDiscFolder() / folder / name));
+            const auto id = index.Find(folder + "/" + name);
+            ASSERT_TRUE(id);
+            const ImageEntry& e = index.At(*id);
+            for (std::uint64_t s = e.dataOffset / 2048; s < (e.dataOffset + e.size + 2047) / 2048;
+                 ++s)
+                EXPECT_TRUE(sectors.count(s)) << "sector " << s << " not read through the blocks";
         }
     }
 }

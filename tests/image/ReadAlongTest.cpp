@@ -5,6 +5,7 @@
 #include "support/ReadLog.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -117,6 +118,55 @@ TEST(ReadAlong, ReadsAheadSideBySideFilesOnceThroughTheKeptBlocks) {
     for (const std::uint32_t id : pictures)
         EXPECT_EQ(ImageFileBytes(*image, id), std::string(20'000, 'p'));
     EXPECT_TRUE(log.Of(image->Descriptor()).empty());
+}
+
+// A copy's reads of a file's data: the blocks it shares with other data are kept, the whole
+// blocks between go straight to the copy; an image cut short gives fewer bytes, and once it is
+// whole again, all of them.
+TEST(ReadAlong, ACopyReadsTheDataThroughTheBlocks) {
+    TempDir dir;
+    std::string pattern(300'000, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<char>(i * 7 + i / 1000);
+    dir.write("tree/aaa.bin", std::string(1 << 20, 'a'));
+    dir.write("tree/big.bin", pattern);
+    MakeIso(dir / "tree", dir / "disc.iso", {"-rockridge", "on"});
+    const auto image = OpenImage(dir / "disc.iso");
+    const ImageEntry& e = image->Index().At(*image->Index().FindExact("big.bin"));
+    ASSERT_NE(e.dataOffset % kBlock, 0u); // it shares its first block
+    const auto readAll = [&] {
+        std::string got(e.size, '\0');
+        const ssize_t n = image->ReadData(got.data(), got.size(), e.dataOffset);
+        got.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        return got;
+    };
+
+    // Cut in its first block before anything of it was read: the short block is not kept.
+    const std::string whole = ReadFileBytes(dir / "disc.iso");
+    const std::uint64_t cut = e.dataOffset + 100;
+    ASSERT_EQ(BlockOf(cut), BlockOf(e.dataOffset));
+    fs::resize_file(dir / "disc.iso", cut);
+    const std::string shortened = readAll();
+    EXPECT_EQ(shortened.size(), 100u);
+    EXPECT_TRUE(pattern.starts_with(shortened));
+    std::ofstream(dir / "disc.iso", std::ios::binary | std::ios::trunc) << whole;
+
+    ReadLog log;
+    EXPECT_TRUE(readAll() == pattern);
+    for (const auto& [at, size] : log.Of(image->Descriptor())) {
+        EXPECT_EQ(at % kBlock, 0u) << at;
+        EXPECT_EQ(size % kBlock, 0u) << at;
+    }
+    log.Clear();
+    EXPECT_TRUE(readAll() == pattern);
+    const auto again = log.Of(image->Descriptor());
+    ASSERT_EQ(again.size(), 1u); // only the whole blocks between the kept first and last
+    EXPECT_EQ(again[0].first, (BlockOf(e.dataOffset) + 1) * kBlock);
+    EXPECT_EQ(again[0].first + again[0].second, BlockOf(e.dataOffset + e.size) * kBlock);
+
+    // Cut in the middle while its first and last blocks are kept: it ends where the image does.
+    fs::resize_file(dir / "disc.iso", e.dataOffset + 100'000);
+    EXPECT_EQ(readAll().size(), 100'000u);
 }
 
 } // namespace
