@@ -47,6 +47,7 @@
 #include "image/ImageCache.h"
 #include "startup/MainWindow.h"
 #include "system/MessageBoxService.h"
+#include "views/ButtonDispatch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -680,11 +681,30 @@ int CacheLeftovers(const fs::path& cache, const std::string& name) {
     return n;
 }
 
-// The file of `files` nearest the middle of the list whose data the window on a fresh mount has
-// not read yet (a small file may share its blocks with the pictures start-up reads): the one a
-// take-out must read from the drive.
-const LayoutEntry* UnreadFile(Run& run, const Disc& disc, const std::string& profile, bool cacheOn,
-                              const std::vector<const LayoutEntry*>& files) {
+// The files of section folder `folder` (a path inside the disc), not those of its sub-folders,
+// sorted by path.
+std::vector<const LayoutEntry*> SectionFiles(const Run& run, const std::string& folder) {
+    std::vector<const LayoutEntry*> files;
+    for (const LayoutEntry& e : run.layout)
+        if (!e.folder && e.path.rfind(folder + "/", 0) == 0 &&
+            e.path.find('/', folder.size() + 1) == std::string::npos)
+            files.push_back(&e);
+    std::sort(files.begin(), files.end(),
+              [](const LayoutEntry* a, const LayoutEntry* b) { return a->path < b->path; });
+    return files;
+}
+
+// Where a stalled read must lie so that a Save or a take-out reads it from the drive: the
+// section (its button's index and folder) and its file nearest the middle of the list whose
+// data the window on a fresh mount has not read yet. The image's reader keeps the blocks
+// start-up read, and a small file may share them with the .ini and the pictures: the first
+// section is taken when it has such a file, else the next section in button order that has.
+struct StallPlace {
+    int section = 0;
+    std::string folder;
+    const LayoutEntry* file = nullptr;
+};
+StallPlace UnreadFile(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) {
     SaveReady probe(run, disc, profile, cacheOn);
     const std::vector<DriveRequest> log = probe.mount->Log();
     const auto read = [&](const LayoutEntry& e) {
@@ -698,13 +718,21 @@ const LayoutEntry* UnreadFile(Run& run, const Disc& disc, const std::string& pro
                 return true;
         return false;
     };
-    for (size_t step = 0; step < files.size(); ++step) {
-        const size_t mid = files.size() / 2;
-        const size_t i = step % 2 ? mid - (step + 1) / 2 : mid + step / 2;
-        if (i < files.size() && !read(*files[i]))
-            return files[i];
+    const AppState& state = probe.window->state;
+    for (int n = 0; n < static_cast<int>(AppState::kSections); ++n) {
+        if (!probe.window->form->imgOka[static_cast<size_t>(n)]->isVisible())
+            continue;
+        std::string folder = "/" + state.SectionFolders[static_cast<size_t>(n)];
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::vector<const LayoutEntry*> files = SectionFiles(run, folder);
+        for (size_t step = 0; step < files.size(); ++step) {
+            const size_t mid = files.size() / 2;
+            const size_t i = step % 2 ? mid - (step + 1) / 2 : mid + step / 2;
+            if (i < files.size() && !read(*files[i]))
+                return {n, folder, files[i]};
+        }
     }
-    Die("every file of the first section was read by the window before a take-out");
+    Die("every file of every section was read by the window before a Save or a take-out");
 }
 
 // A Save or a take-out with a read that stalls: Cancel is pressed once the stall has lasted a
@@ -716,24 +744,28 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
     int failedShown = 0, partial = 0, kept = 0, notReached = 0, offered = 0;
     std::string stalledFile;
     for (int r = 0; r < run.settings.rounds; ++r) {
-        // The middle file of the section's list, by name.
-        std::vector<const LayoutEntry*> files;
-        for (const LayoutEntry& e : run.layout)
-            if (!e.folder && e.path.rfind(run.section + "/", 0) == 0)
-                files.push_back(&e);
-        std::sort(files.begin(), files.end(),
-                  [](const LayoutEntry* a, const LayoutEntry* b) { return a->path < b->path; });
+        // The middle file of the first section's list, by name; on an image one the window has
+        // not read (and kept) yet.
+        StallPlace place{0, run.section, nullptr};
+        const std::vector<const LayoutEntry*> files = SectionFiles(run, run.section);
         if (files.empty())
             Die("the disc's first section " + run.section + " holds no files");
-        const LayoutEntry* stalled = files[files.size() / 2];
-        if (what == Stalled::TakeOut)
-            stalled = UnreadFile(run, disc, profile, cacheOn, files);
+        place.file = files[files.size() / 2];
+        if (disc.image)
+            place = UnreadFile(run, disc, profile, cacheOn);
+        const LayoutEntry* stalled = place.file;
         stalledFile = stalled->path;
         char stall[96];
         std::snprintf(stall, sizeof stall, "%lld:%lld:%.3f", stalled->position,
                       std::max<long long>(stalled->size, 1), run.settings.stallSeconds);
         SaveReady ready(run, disc, profile, cacheOn, stall);
         Window& w = *ready.window;
+        if (place.section != 0) {
+            w.form->imgOka[static_cast<size_t>(place.section)]->onMouseMove();
+            DispatchButtonClick(*w.form);
+            w.form->chkSelectAll->SetValue(true);
+            w.messages.shown.clear();
+        }
         const fs::path dest = FreshFolder(run, "cancel");
         const std::string stalledName = fs::path(stalled->path).filename().native();
         if (what == Stalled::TakeOut) {
@@ -786,12 +818,12 @@ void CancelDuringStall(Run& run, const Disc& disc, const std::string& profile, b
             partial += CacheLeftovers(w.cache.root, stalledName);
             continue;
         }
-        const int bad = PartialFiles(dest, run.settings.sample.native() + run.section);
+        const int bad = PartialFiles(dest, run.settings.sample.native() + place.folder);
         partial += bad;
         kept += CountFiles(dest) - bad;
     }
     const std::string title = Title(disc, profile, cacheOn);
-    const char* action = what == Stalled::Save ? "Save of the first section"
+    const char* action = what == Stalled::Save ? "Save of the stalled file's section"
                                                : "the file taken out of the image (Ctrl+C)";
     std::printf("\nCancel during a stalled read (%s stalls %.1f s), %s, %s (%d rounds)\n",
                 stalledFile.c_str(), run.settings.stallSeconds, action, title.c_str(),
