@@ -7,6 +7,7 @@
 #include "disc/ImageDisc.h"
 #include "disc/ReadAhead.h"
 #include "image/DiscImage.h"
+#include "image/ImageBlocks.h"
 #include "image/ImageCache.h"
 #include "image/ImageCopySource.h"
 #include "system/DirectoryEntry.h"
@@ -218,10 +219,12 @@ public:
         }
         if (!OpenImageCopySource(*image_, *rel, cache_, data, err))
             return false;
-        // Data in place (the image is the file it lies in) comes through the image's blocks:
-        // what start-up read and kept is not read again, and small files side by side cost one
-        // read.
-        if (data.device == image_->Device() && data.inode == image_->Inode())
+        // The data of a small file in place (the image is the file it lies in) comes through
+        // the image's blocks: what start-up read and kept is not read again, and small files
+        // side by side cost one read. A larger file goes the kernel's way, which copies it
+        // fastest.
+        if (data.device == image_->Device() && data.inode == image_->Inode() &&
+            data.size <= ImageBlocks::kKeepAtOnce)
             data.read = [image = image_](int, char* buffer, std::size_t size,
                                          std::uint64_t offset) {
                 return image->ReadData(buffer, size, offset);
