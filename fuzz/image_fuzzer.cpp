@@ -8,11 +8,13 @@
 #include "image/IsoTree.h"
 #include "image/UdfReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,5 +110,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Check(got == e.size);
         Check(got <= e.size);
     }
+    // The reads along with a file, ahead and for a copy read a bounded stretch, whatever the
+    // entries claim.
+    std::vector<std::uint32_t> files;
+    for (std::uint32_t id = 0; id < index.Size() && files.size() < 16; ++id)
+        if (index.At(id).kind == ImageEntryKind::File)
+            files.push_back(id);
+    for (const std::uint32_t id : files) {
+        image->ReadAlong(index.At(id).parent, id);
+        image->ReadAlong(ImageIndex::kRoot, id);
+        const ImageEntry& e = index.At(id);
+        std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, 1 << 16)), '\0');
+        const ssize_t n = image->ReadData(bytes.data(), bytes.size(), e.dataOffset);
+        Check(n <= static_cast<ssize_t>(bytes.size()));
+    }
+    image->ReadAhead(files, kReadCap);
     return 0;
 }
