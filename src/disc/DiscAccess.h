@@ -66,9 +66,10 @@ public:
     // The order given when the disc cannot tell.
     virtual std::vector<std::size_t> OrderOnDisc(const std::vector<std::string>& paths) const;
     // Reads at most maxBytes of each of those files in the order they lie on the disc and drops
-    // the bytes, so that the system's cache holds what their next reads need; nothing is kept.
-    // It may wait as long as the disc does: meant for a thread of its own. Nothing when the disc
-    // cannot do it.
+    // the bytes, so that the system's cache holds what their next reads need (a disc image
+    // keeps their blocks itself, as many as it keeps: DiscImage::ReadAhead); the files are still
+    // read when they are loaded. It may wait as long as the disc does: meant for a thread of its
+    // own. Nothing when the disc cannot do it.
     virtual void ReadAhead(const std::vector<std::string>& paths, std::size_t maxBytes) const;
     // Begins a pass of lookups that takes each folder of the disc as it is when first looked
     // into, for as long as the returned value is held: for start-up, which finds, tests and
