@@ -515,7 +515,10 @@ struct SaveReady {
               const std::string& stall = {}) {
         mount = run.Mount(disc, profile, cacheOn, stall);
         window = std::make_unique<Window>(disc.Argument(mount->Path()), run.root / "cache");
-        ShowFor(*window->form, 0);
+        // Shown for a second before the section is chosen, as a teacher takes at least: the
+        // pictures read ahead after the first frame are then read, and do not share the drive
+        // with the Save measured.
+        ShowFor(*window->form, 1.0);
         PointAtFirstSection(*window->form);
         if (!OpenUntilPainted(*window->form, 120))
             Die("the first section did not open on the " + Title(disc, profile, cacheOn));
