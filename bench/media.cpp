@@ -212,8 +212,8 @@ void ShowFor(frmMainForm& form, double seconds) {
 }
 
 // The first section's folder, as a path inside the disc ("/Manual").
-std::string SectionFolder(const Window& w) {
-    std::string folder = "/" + w.state.SectionFolders[0];
+std::string SectionFolder(const Window& w, int n = 0) {
+    std::string folder = "/" + w.state.SectionFolders[static_cast<size_t>(n)];
     std::replace(folder.begin(), folder.end(), '\\', '/');
     return folder;
 }
@@ -606,7 +606,10 @@ double CopyReference(const Disc& disc, const fs::path& mount, const std::string&
     return Seconds(t0, Clock::now());
 }
 
-void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) {
+// A Save of the files of section `place` (its button's index; 0, the first, is the one the
+// window opens).
+void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn, int place,
+          const char* which) {
     std::vector<double> save, reference;
     DriveCounts saveCounts, refCounts;
     std::string section;
@@ -615,7 +618,13 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
         {
             SaveReady ready(run, disc, profile, cacheOn);
             Window& w = *ready.window;
-            section = SectionFolder(w);
+            section = SectionFolder(w, place);
+            if (place != 0) {
+                w.form->imgOka[static_cast<size_t>(place)]->onMouseMove();
+                DispatchButtonClick(*w.form);
+                w.form->chkSelectAll->SetValue(true);
+                w.messages.shown.clear();
+            }
             const fs::path dest = FreshFolder(run, "save");
             const size_t before = ready.mount->Log().size();
             const auto t0 = Clock::now();
@@ -637,9 +646,8 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
     }
     const char* tool = disc.image ? "bsdtar -x" : "cp";
     const std::string title = Title(disc, profile, cacheOn);
-    std::printf(
-        "\nSave of the first section (%d files of %s) into an empty folder, %s (%d rounds)\n",
-        files, section.c_str(), title.c_str(), run.settings.rounds);
+    std::printf("\nSave of %s (%d files of %s) into an empty folder, %s (%d rounds)\n", which,
+                files, section.c_str(), title.c_str(), run.settings.rounds);
     const std::string referenceName = std::string(tool) + " + fsync:";
     std::printf("  %-17s%s   %s\n", "Save:", Ms(save).c_str(), Describe(saveCounts).c_str());
     std::printf("  %-17s%s   %s\n", referenceName.c_str(), Ms(reference).c_str(),
@@ -648,7 +656,9 @@ void Save(Run& run, const Disc& disc, const std::string& profile, bool cacheOn) 
     const std::string goal = "at least 1.0";
     std::printf("  speed ratio:   %s   (%s time ÷ Save time; goal: %s)\n", ratio.c_str(), tool,
                 goal.c_str());
-    run.summary.push_back({std::string("Save speed ÷ ") + tool + ", " + title, ratio, goal});
+    run.summary.push_back({std::string("Save speed ÷ ") + tool + ", " + title +
+                               (place != 0 ? ", a section start-up did not read all of" : ""),
+                           ratio, goal});
     std::fflush(stdout);
 }
 
@@ -982,8 +992,16 @@ int main(int argc, char** argv) {
     if (s.parts.count("save"))
         for (const bool cacheOn : {true, false})
             for (const std::string& profile : s.profiles)
-                for (const Disc& disc : discs)
-                    Save(run, disc, profile, cacheOn);
+                for (const Disc& disc : discs) {
+                    Save(run, disc, profile, cacheOn, 0, "the first section");
+                    // The image's reader keeps the blocks start-up read, which on the sample
+                    // hold the first section's small files: a section with files it did not
+                    // read shows what a Save reads from the drive.
+                    if (disc.image)
+                        Save(run, disc, profile, cacheOn,
+                             UnreadFile(run, disc, profile, cacheOn).section,
+                             "a section with files start-up did not read");
+                }
     if (s.parts.count("cancel"))
         for (const Disc& disc : discs)
             if (std::find(s.profiles.begin(), s.profiles.end(), "cd24") != s.profiles.end())
