@@ -6,6 +6,8 @@
 #include "text/Utf16.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -340,6 +344,17 @@ struct Identifier {
 struct Wanted {
     std::uint64_t sector;
     std::uint32_t child;
+};
+
+// Entries wanted_[from, to), read with one read from sector `first` on, and what taking them
+// left: the children left to the library, the sources of the folders among them, and the
+// damage found (the reading of the piece stops there).
+struct EntryPiece {
+    std::size_t from = 0, to = 0;
+    std::uint64_t first = 0;
+    std::vector<std::uint32_t> library;
+    std::vector<std::pair<std::uint32_t, FolderSource>> folders;
+    std::string why;
 };
 
 // The tree read folder by folder, breadth first, into the layout of the index. Of each folder,
@@ -692,67 +707,116 @@ private:
         const auto bySector = [](const Wanted& a, const Wanted& b) { return a.sector < b.sector; };
         if (!std::is_sorted(wanted_.begin(), wanted_.end(), bySector))
             std::stable_sort(wanted_.begin(), wanted_.end(), bySector);
-        constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
-        bool failed = false;
-        std::vector<std::uint8_t> used; // sectors used up of each block of a run
-        for (std::size_t from = 0; from < wanted_.size() && !failed;) {
-            // A run of entries whose blocks lie close together (a gap read through costs less
-            // than a seek), read in one go.
-            std::size_t to = from + 1;
-            while (to < wanted_.size() &&
-                   (wanted_[to].sector - wanted_[to - 1].sector) / kSectorsPerBlock <= kGapBlocks)
-                ++to;
-            const std::uint64_t firstBlock = wanted_[from].sector / kSectorsPerBlock;
-            used.assign(wanted_[to - 1].sector / kSectorsPerBlock - firstBlock + 1, 0);
-            for (std::size_t k = from; k < to; ++k)
-                if (k == from || wanted_[k].sector != wanted_[k - 1].sector)
-                    ++used[wanted_[k].sector / kSectorsPerBlock - firstBlock];
-            std::size_t next = from;
-            std::string error;
-            image_.ReadBlocks(
-                wanted_[from].sector * kBlock,
-                (wanted_[to - 1].sector + 1 - wanted_[from].sector) * kBlock,
-                [&](std::uint64_t block) {
-                    // What is not used up here may be read again soon: the blocks of the
-                    // folders' identifiers, of other entries.
-                    return block < firstBlock || block - firstBlock >= used.size() ||
-                           used[block - firstBlock] < kSectorsPerBlock;
-                },
-                [&](std::uint64_t at, const char* bytes, std::size_t size) {
-                    for (; next < to && (wanted_[next].sector + 1) * kBlock <= at + size; ++next) {
-                        const std::uint64_t offset = wanted_[next].sector * kBlock;
-                        const std::uint32_t child = wanted_[next].child;
-                        if (offset < at) {
-                            library.push_back(child);
-                            continue;
-                        }
-                        const std::string_view block(bytes + (offset - at), kBlock);
-                        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-                        const int tag = TagId(p, kBlock);
-                        if ((tag != kTagFileEntry && tag != kTagExtendedFileEntry) ||
-                            U32(p + 12) != idents_[child].icb ||
-                            !TakeEntry(child, block, path, wanted_[next].sector)) {
-                            if (!why_.empty()) {
-                                failed = true;
-                                return false;
-                            }
-                            library.push_back(child);
-                        }
-                    }
-                    return true;
-                },
-                error);
-            // What a failed read left unread, the library reads (or says it cannot).
-            for (; next < to && !failed; ++next)
-                library.push_back(wanted_[next].child);
-            from = to;
+        CutIntoPieces();
+        TakePieces(path);
+        // In the order of the image: the first damaged entry is named, and what the pieces
+        // could not take goes to the library in that order.
+        for (EntryPiece& piece : pieces_) {
+            if (!piece.why.empty())
+                return Fail(piece.why);
+            library.insert(library.end(), piece.library.begin(), piece.library.end());
+            for (auto& [child, source] : piece.folders) {
+                idents_[child].source = static_cast<std::uint32_t>(sources_.size());
+                sources_.push_back(std::move(source));
+            }
         }
-        if (failed)
-            return false;
         for (const std::uint32_t child : library)
             if (!EntryThroughLibrary(child, path))
                 return false;
         return true;
+    }
+
+    // The wanted entries in pieces, each read with one read: runs of entries whose blocks lie
+    // close together (a gap read through costs less than a seek), cut where the image's
+    // pieces of kRunBytes begin.
+    void CutIntoPieces() {
+        constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
+        constexpr std::uint64_t kSectorsPerRun = ImageBlocks::kRunBytes / kBlock;
+        pieces_.clear();
+        for (std::size_t k = 0; k < wanted_.size(); ++k) {
+            const bool joins =
+                k > 0 &&
+                (wanted_[k].sector - wanted_[k - 1].sector) / kSectorsPerBlock <= kGapBlocks &&
+                wanted_[k].sector / kSectorsPerRun == pieces_.back().first / kSectorsPerRun;
+            if (!joins) {
+                pieces_.emplace_back();
+                pieces_.back().from = k;
+                pieces_.back().first = wanted_[k].sector;
+            }
+            pieces_.back().to = k + 1;
+        }
+    }
+
+    // Reads and takes every piece: side by side on a few threads when there are many, each
+    // piece claimed in the order of the image, so that the reads stay close together.
+    void TakePieces(const std::string& path) {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < pieces_.size();)
+                TakePiece(pieces_[i], path);
+        };
+        const std::size_t helpers =
+            std::min<std::size_t>({kMostHelpers, pieces_.size() / kPiecesPerHelper,
+                                   std::max(std::thread::hardware_concurrency(), 1u) - 1});
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (std::size_t h = 0; h < helpers; ++h) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // no thread to be had: this one reads the rest
+            }
+        }
+        work();
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+    // The entries of one piece, read together and taken where they were read. Touches only
+    // the piece and its own children's entries, so that pieces can be taken side by side.
+    void TakePiece(EntryPiece& piece, const std::string& path) {
+        constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
+        const std::uint64_t firstBlock = piece.first / kSectorsPerBlock;
+        // Sectors used up of each block of the piece: what is not used up may be read again
+        // soon (the blocks of the folders' identifiers, of other entries), and is kept.
+        std::array<std::uint8_t, ImageBlocks::kRunBytes / ImageBlocks::kBlockBytes + 1> used{};
+        for (std::size_t k = piece.from; k < piece.to; ++k)
+            if (k == piece.from || wanted_[k].sector != wanted_[k - 1].sector)
+                ++used[wanted_[k].sector / kSectorsPerBlock - firstBlock];
+        std::size_t next = piece.from;
+        std::string error;
+        image_.ReadBlocks(
+            piece.first * kBlock, (wanted_[piece.to - 1].sector + 1 - piece.first) * kBlock,
+            [&](std::uint64_t block) {
+                return block < firstBlock || block - firstBlock >= used.size() ||
+                       used[block - firstBlock] < kSectorsPerBlock;
+            },
+            [&](std::uint64_t at, const char* bytes, std::size_t size) {
+                for (; next < piece.to && (wanted_[next].sector + 1) * kBlock <= at + size;
+                     ++next) {
+                    const std::uint64_t offset = wanted_[next].sector * kBlock;
+                    const std::uint32_t child = wanted_[next].child;
+                    if (offset < at) {
+                        piece.library.push_back(child);
+                        continue;
+                    }
+                    const std::string_view block(bytes + (offset - at), kBlock);
+                    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+                    const int tag = TagId(p, kBlock);
+                    if ((tag != kTagFileEntry && tag != kTagExtendedFileEntry) ||
+                        U32(p + 12) != idents_[child].icb ||
+                        !TakeEntry(child, block, path, wanted_[next].sector, piece)) {
+                        if (!piece.why.empty())
+                            return false;
+                        piece.library.push_back(child);
+                    }
+                }
+                return true;
+            },
+            error);
+        // What a failed read left unread, the library reads (or says it cannot).
+        for (; next < piece.to && piece.why.empty(); ++next)
+            piece.library.push_back(wanted_[next].child);
     }
 
     // Takes what child `child` has in the part's folder `partId`: the attributes of a file,
@@ -778,10 +842,11 @@ private:
         return true;
     }
 
-    // Takes child `child`'s file entry `block`, read in place at `sector`: false with why_
-    // set when it is damaged, false with why_ empty for a folder's entry left to the library.
+    // Takes child `child`'s file entry `block`, read in place at `sector`, for `piece`:
+    // false with the piece's why set when it is damaged, false with why empty for a folder's
+    // entry left to the library.
     bool TakeEntry(std::uint32_t child, std::string_view block, const std::string& path,
-                   std::uint64_t sector) {
+                   std::uint64_t sector, EntryPiece& piece) {
         ImageEntry& e = children_.list[child].entry;
         const auto fe = ParseFileEntry(block);
         if (e.kind == ImageEntryKind::Folder) {
@@ -796,16 +861,20 @@ private:
             e.mode = fe->mode;
             // A large folder is left unread.
             e.unread = deferAbove_ != UINT64_MAX && fe->size > deferAbove_;
-            idents_[child].source = static_cast<std::uint32_t>(sources_.size());
-            sources_.push_back(std::move(source));
+            piece.folders.emplace_back(child, std::move(source));
             return true;
         }
-        if (!fe)
-            return Fail("the entry of \"" + ChildPath(path, child) + "\" is damaged");
-        return TakeFile(child, *fe, path);
+        if (!fe) {
+            piece.why = "the entry of \"" + ChildPath(path, child) + "\" is damaged";
+            return false;
+        }
+        return TakeFile(child, *fe, path, piece.why);
     }
 
-    bool TakeFile(std::uint32_t child, const FileEntry& fe, const std::string& path) {
+    // Takes the attributes of file `child` from its entry: false with `why` when the entry
+    // is damaged.
+    bool TakeFile(std::uint32_t child, const FileEntry& fe, const std::string& path,
+                  std::string& why) {
         if (fe.type != kTypeRegular && fe.type != kTypeUnspecified) {
             idents_[child].drop = true; // links, devices and pipes have no place on a disc
             return true;
@@ -819,8 +888,10 @@ private:
         if (at) {
             e.data = ImageData::InPlace;
             e.dataOffset = *at;
-            if (*at > fileSize_ || fe.size > fileSize_ - *at)
-                return Fail("the data of \"" + ChildPath(path, child) + "\" lies past the end");
+            if (*at > fileSize_ || fe.size > fileSize_ - *at) {
+                why = "the data of \"" + ChildPath(path, child) + "\" lies past the end";
+                return false;
+            }
         } else {
             // Data the image does not hold is the file's damage, never zeros.
             e.data = DataHeld(fe, partitionStart_, fileSize_) == Held::No ? ImageData::Missing
@@ -858,7 +929,7 @@ private:
         const auto fe = ParseFileEntry(in.captured.front().second);
         if (!fe)
             return Fail("the entry of \"" + ChildPath(path, child) + "\" is damaged");
-        return TakeFile(child, *fe, path);
+        return TakeFile(child, *fe, path, why_);
     }
 
     // The library's handle of the folder at `path` (the last one opened is kept).
@@ -875,6 +946,11 @@ private:
 
     // Runs of entries go on over gaps of up to this many blocks.
     static constexpr std::uint64_t kGapBlocks = 2;
+    // Pieces of entries are taken by this many threads besides the reader's own at most, each
+    // with this many pieces at least: copying the entries out of the system's cache takes
+    // most of a large folder's time, and goes faster side by side.
+    static constexpr std::size_t kMostHelpers = 3;
+    static constexpr std::size_t kPiecesPerHelper = 16;
 
     const ImageBlocks& image_;
     std::uint64_t fileSize_;
@@ -895,6 +971,7 @@ private:
     std::vector<Identifier> idents_;
     std::vector<FolderSource> sources_;
     std::vector<Wanted> wanted_;
+    std::vector<EntryPiece> pieces_;
     std::string carry_;    // an identifier begun in the piece before
     std::size_t skip_ = 0; // padding of the identifier before, still to be passed over
     std::unordered_set<std::uint64_t> folders_; // the file entries of the folders read
