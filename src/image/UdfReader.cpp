@@ -346,7 +346,7 @@ struct Wanted {
     std::uint32_t child;
 };
 
-// Entries wanted_[from, to), read with one read from sector `first` on, and what taking them
+// Entries wanted_[from, to), read together from sector `first` on, and what taking them
 // left: the children left to the library, the sources of the folders among them, and the
 // damage found (the reading of the piece stops there).
 struct EntryPiece {
@@ -726,12 +726,12 @@ private:
         return true;
     }
 
-    // The wanted entries in pieces, each read with one read: runs of entries whose blocks lie
-    // close together (a gap read through costs less than a seek), cut where the image's
-    // pieces of kRunBytes begin.
+    // The wanted entries in pieces, each read in one go: runs of entries whose blocks lie close
+    // together (a gap read through costs less than a seek), cut where the image's pieces of
+    // kPieceBytes begin.
     void CutIntoPieces() {
         constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
-        constexpr std::uint64_t kSectorsPerRun = ImageBlocks::kRunBytes / kBlock;
+        constexpr std::uint64_t kSectorsPerRun = kPieceBytes / kBlock;
         pieces_.clear();
         for (std::size_t k = 0; k < wanted_.size(); ++k) {
             const bool joins =
@@ -779,7 +779,7 @@ private:
         const std::uint64_t firstBlock = piece.first / kSectorsPerBlock;
         // Sectors used up of each block of the piece: what is not used up may be read again
         // soon (the blocks of the folders' identifiers, of other entries), and is kept.
-        std::array<std::uint8_t, ImageBlocks::kRunBytes / ImageBlocks::kBlockBytes + 1> used{};
+        std::array<std::uint8_t, kPieceBytes / ImageBlocks::kBlockBytes> used{};
         for (std::size_t k = piece.from; k < piece.to; ++k)
             if (k == piece.from || wanted_[k].sector != wanted_[k - 1].sector)
                 ++used[wanted_[k].sector / kSectorsPerBlock - firstBlock];
@@ -946,11 +946,13 @@ private:
 
     // Runs of entries go on over gaps of up to this many blocks.
     static constexpr std::uint64_t kGapBlocks = 2;
-    // Pieces of entries are taken by this many threads besides the reader's own at most, each
-    // with this many pieces at least: copying the entries out of the system's cache takes
-    // most of a large folder's time, and goes faster side by side.
-    static constexpr std::size_t kMostHelpers = 3;
-    static constexpr std::size_t kPiecesPerHelper = 16;
+    // Pieces of entries of kPieceBytes (a few of the image's runs) are taken by this many
+    // threads besides the reader's own at most, each with this many pieces at least: copying
+    // the entries (2 KiB a file) out of the system's cache takes most of a large folder's time,
+    // and goes faster side by side.
+    static constexpr std::size_t kPieceBytes = 4 * ImageBlocks::kRunBytes;
+    static constexpr std::size_t kMostHelpers = 7;
+    static constexpr std::size_t kPiecesPerHelper = 4;
 
     const ImageBlocks& image_;
     std::uint64_t fileSize_;

@@ -398,6 +398,32 @@ TEST(UdfImages, ALargeFolderListsAsASmallOneWhenFirstRead) {
     EXPECT_NE(error.find("\"Large/file 700.txt\""), std::string::npos) << error;
     EXPECT_EQ(damaged->TreeError(), error);
     EXPECT_EQ(damagedDisc.Read("Small/notes.txt", 100, error), "notes");
+
+    // Two damaged entries far apart, whose pieces are read side by side: the one that lies
+    // first in the image is told, whichever is read first; whether it is left to the library
+    // (its tag is damaged) or damaged within (its lengths say more than it holds).
+    const std::function<void(std::string&, std::size_t)> spoils[] = {
+        [](std::string& b, std::size_t fe) { b[fe + 4] ^= 0x5A; },
+        [](std::string& b, std::size_t fe) {
+            Put32(b, fe + (b[fe] == 10 ? 208 : 168), 0xFFFF);
+            Resum(b, fe);
+        },
+    };
+    for (const auto& spoil : spoils) {
+        b = made;
+        const std::size_t early = EntryOf(b, "file 100.txt");
+        const std::size_t late = EntryOf(b, "file 1400.txt");
+        spoil(b, early);
+        spoil(b, late);
+        Write(dir / "disc.img", b);
+        const std::shared_ptr<const DiscImage> twice = OpenImage(dir / "disc.img");
+        ASSERT_TRUE(twice);
+        const ImageDisc twiceDisc(twice, ResourceCache{dir / "cache"});
+        EXPECT_FALSE(twiceDisc.ListAll("Large", entries, error));
+        const std::string first =
+            early < late ? "\"Large/file 100.txt\"" : "\"Large/file 1400.txt\"";
+        EXPECT_NE(error.find(first), std::string::npos) << error;
+    }
 }
 
 } // namespace
