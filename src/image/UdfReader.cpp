@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -153,6 +154,14 @@ std::optional<Volume> OpenVolume(const ImageBlocks& image, bool capture, std::st
         return std::nullopt;
     }
     return v;
+}
+
+// Whether the byte at `offset` of the file is in the system's cache: a read that may not wait
+// says so without reaching the device.
+bool Cached(int fd, std::uint64_t offset) {
+    char byte = 0;
+    iovec one{&byte, 1};
+    return preadv2(fd, &one, 1, static_cast<off_t>(offset), RWF_NOWAIT) == 1;
 }
 
 // A UDF timestamp (ECMA-167 1/7.3) as seconds since the epoch.
@@ -731,13 +740,13 @@ private:
     // kPieceBytes begin.
     void CutIntoPieces() {
         constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
-        constexpr std::uint64_t kSectorsPerRun = kPieceBytes / kBlock;
+        constexpr std::uint64_t kSectorsPerPiece = kPieceBytes / kBlock;
         pieces_.clear();
         for (std::size_t k = 0; k < wanted_.size(); ++k) {
             const bool joins =
                 k > 0 &&
                 (wanted_[k].sector - wanted_[k - 1].sector) / kSectorsPerBlock <= kGapBlocks &&
-                wanted_[k].sector / kSectorsPerRun == pieces_.back().first / kSectorsPerRun;
+                wanted_[k].sector / kSectorsPerPiece == pieces_.back().first / kSectorsPerPiece;
             if (!joins) {
                 pieces_.emplace_back();
                 pieces_.back().from = k;
@@ -747,17 +756,24 @@ private:
         }
     }
 
-    // Reads and takes every piece: side by side on a few threads when there are many, each
-    // piece claimed in the order of the image, so that the reads stay close together.
+    // Reads and takes every piece: side by side on a few threads when there are many and they
+    // are in the system's cache, each piece claimed in the order of the image.
     void TakePieces(const std::string& path) {
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             for (std::size_t i; (i = next.fetch_add(1)) < pieces_.size();)
                 TakePiece(pieces_[i], path);
         };
+        // Side by side only out of the system's cache: a drive reads best in order.
+        const bool cached =
+            !pieces_.empty() && Cached(image_.Descriptor(), pieces_.front().first * kBlock) &&
+            Cached(image_.Descriptor(), pieces_[pieces_.size() / 2].first * kBlock) &&
+            Cached(image_.Descriptor(), pieces_.back().first * kBlock);
         const std::size_t helpers =
-            std::min<std::size_t>({kMostHelpers, pieces_.size() / kPiecesPerHelper,
-                                   std::max(std::thread::hardware_concurrency(), 1u) - 1});
+            !cached
+                ? 0
+                : std::min<std::size_t>({kMostHelpers, pieces_.size() / kPiecesPerHelper,
+                                         std::max(std::thread::hardware_concurrency(), 1u) - 1});
         std::vector<std::thread> threads;
         threads.reserve(helpers);
         for (std::size_t h = 0; h < helpers; ++h) {
