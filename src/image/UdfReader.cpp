@@ -9,10 +9,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -759,11 +761,6 @@ private:
     // Reads and takes every piece: side by side on a few threads when there are many and they
     // are in the system's cache, each piece claimed in the order of the image.
     void TakePieces(const std::string& path) {
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < pieces_.size();)
-                TakePiece(pieces_[i], path);
-        };
         // Side by side only out of the system's cache: a drive reads best in order.
         const bool cached =
             !pieces_.empty() && Cached(image_.Descriptor(), pieces_.front().first * kBlock) &&
@@ -774,18 +771,45 @@ private:
                 ? 0
                 : std::min<std::size_t>({kMostHelpers, pieces_.size() / kPiecesPerHelper,
                                          std::max(std::thread::hardware_concurrency(), 1u) - 1});
-        std::vector<std::thread> threads;
-        threads.reserve(helpers);
+        // What the helpers share with this thread, which waits only for those that have joined
+        // in before it finished: a helper that the system starts late finds the pieces taken and
+        // ends without touching the reader. The helpers are not waited for to end.
+        struct Shared {
+            std::atomic<std::size_t> next{0};
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool closed = false;
+            std::size_t joined = 0, done = 0;
+        };
+        const auto shared = std::make_shared<Shared>();
+        const auto work = [this, &path, &shared = *shared] {
+            for (std::size_t i; (i = shared.next.fetch_add(1)) < pieces_.size();)
+                TakePiece(pieces_[i], path);
+        };
         for (std::size_t h = 0; h < helpers; ++h) {
             try {
-                threads.emplace_back(work);
+                std::thread([work, shared] {
+                    {
+                        const std::lock_guard lock(shared->mutex);
+                        if (shared->closed)
+                            return;
+                        ++shared->joined;
+                    }
+                    work();
+                    {
+                        const std::lock_guard lock(shared->mutex);
+                        ++shared->done;
+                    }
+                    shared->changed.notify_one();
+                }).detach();
             } catch (const std::system_error&) {
-                break; // no thread to be had: this one reads the rest
+                break; // no thread to be had: these read the rest
             }
         }
         work();
-        for (std::thread& t : threads)
-            t.join();
+        std::unique_lock lock(shared->mutex);
+        shared->closed = true;
+        shared->changed.wait(lock, [&] { return shared->done == shared->joined; });
     }
 
     // The entries of one piece, read together and taken where they were read. Touches only
