@@ -189,13 +189,7 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
             return false;
         }
         const auto n = static_cast<std::size_t>(got);
-        for (std::uint64_t k = b; k < e && (k - b) * kBlockBytes < n; ++k) {
-            const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
-            const std::size_t to = std::min(n, from + kBlockBytes);
-            if (!keep(k) || !Whole(k, to - from))
-                continue;
-            Keep(k, std::make_shared<std::vector<char>>(run.get() + from, run.get() + to));
-        }
+        KeepRun(b, e, run.get(), n, &keep);
         if (n > 0 && !sink(b * kBlockBytes, run.get(), n))
             return false;
         if (n < want)
@@ -203,6 +197,16 @@ bool ImageBlocks::ReadBlocks(std::uint64_t offset, std::uint64_t size,
         b = e;
     }
     return true;
+}
+
+void ImageBlocks::KeepRun(std::uint64_t first, std::uint64_t end, const char* data, std::size_t n,
+                          const std::function<bool(std::uint64_t block)>* keep) const {
+    for (std::uint64_t k = first; k < end && (k - first) * kBlockBytes < n; ++k) {
+        const auto from = static_cast<std::size_t>((k - first) * kBlockBytes);
+        const std::size_t to = std::min(n, from + kBlockBytes);
+        if ((!keep || (*keep)(k)) && Whole(k, to - from))
+            Keep(k, std::make_shared<std::vector<char>>(data + from, data + to));
+    }
 }
 
 bool ImageBlocks::ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::string& error) const {
@@ -229,12 +233,7 @@ bool ImageBlocks::ReadAndKeep(std::uint64_t offset, std::uint64_t size, std::str
             return false;
         }
         const auto n = static_cast<std::size_t>(got);
-        for (std::uint64_t k = b; k < e && (k - b) * kBlockBytes < n; ++k) {
-            const auto from = static_cast<std::size_t>((k - b) * kBlockBytes);
-            const std::size_t to = std::min(n, from + kBlockBytes);
-            if (Whole(k, to - from))
-                Keep(k, std::make_shared<std::vector<char>>(run.data() + from, run.data() + to));
-        }
+        KeepRun(b, e, run.data(), n, nullptr);
         if (n < run.size())
             return true; // the file ends here
         b = e;

@@ -93,6 +93,10 @@ private:
     // Keeps block `index`, in place of the one used longest ago when all places are taken;
     // returns the bytes kept for it (those of another thread that kept it first).
     Bytes Keep(std::uint64_t index, Bytes bytes) const;
+    // Keeps each whole block of a run read from block `first`: `n` bytes at `data`, of blocks
+    // before `end`; only those `keep` accepts, when it is given.
+    void KeepRun(std::uint64_t first, std::uint64_t end, const char* data, std::size_t n,
+                 const std::function<bool(std::uint64_t block)>* keep) const;
 
     int fd_;
     std::uint64_t fileSize_;
