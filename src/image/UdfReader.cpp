@@ -1,8 +1,8 @@
 #include "image/UdfReader.h"
 
-#include "image/CalendarTime.h"
 #include "image/ImageBlocks.h"
 #include "image/UdfLibrary.h"
+#include "image/UdfStructures.h"
 #include "text/Utf16.h"
 
 #include <algorithm>
@@ -24,48 +24,22 @@
 #include <unordered_set>
 #include <vector>
 
+using namespace udf;
+
 namespace {
 
-constexpr std::size_t kBlock = UDF_BLOCK_SIZE;
-constexpr std::uint16_t kTagPartition = 5;
-constexpr std::uint16_t kTagFileSet = 256;
-constexpr std::uint16_t kTagFileIdentifier = 257;
-constexpr std::uint16_t kTagFileEntry = 261;
-constexpr std::uint16_t kTagExtendedFileEntry = 266;
+static_assert(kBlock == UDF_BLOCK_SIZE, "the library reads blocks of UDF's size");
+
 // File identifier characteristics.
 constexpr std::uint8_t kHidden = 1;
 constexpr std::uint8_t kDirectory = 2;
 constexpr std::uint8_t kDeleted = 4;
 constexpr std::uint8_t kParent = 8;
-// File types of the ICB tag.
-constexpr std::uint8_t kTypeUnspecified = 0;
-constexpr std::uint8_t kTypeRegular = 5;
 // Blocks that one step of the library (opening the volume, a folder or a file) may read: a
 // chain of allocation extents that leads back to itself would otherwise never end.
 constexpr std::uint32_t kStepBlocks = 1u << 15;
 // Folders deeper than this are a damaged tree; no disc nests its folders so deep.
 constexpr int kMaxDepth = 256;
-
-std::uint16_t U16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t U32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
-}
-std::uint64_t U64(const unsigned char* p) {
-    return U32(p) | std::uint64_t{U32(p + 4)} << 32;
-}
-
-// A descriptor tag (ECMA-167 3/7.2) whose checksum holds: its identifier, or -1.
-int TagId(const unsigned char* p, std::size_t size) {
-    if (size < 16)
-        return -1;
-    unsigned sum = 0;
-    for (int i = 0; i < 16; ++i)
-        if (i != 4)
-            sum += p[i];
-    return (sum & 0xFF) == p[4] ? U16(p) : -1;
-}
 
 // The image as libudfread's block input: pread on the image's descriptor, every block read
 // while a capture is on kept for the parser here, and a budget of blocks for each step.
@@ -166,117 +140,6 @@ bool Cached(int fd, std::uint64_t offset) {
     return preadv2(fd, &one, 1, static_cast<off_t>(offset), RWF_NOWAIT) == 1;
 }
 
-// A UDF timestamp (ECMA-167 1/7.3) as seconds since the epoch.
-std::int64_t Timestamp(const unsigned char* p) {
-    const std::uint16_t typeAndZone = U16(p);
-    int zone = typeAndZone & 0x0FFF;
-    if (zone & 0x0800)
-        zone -= 0x1000;
-    std::int64_t seconds = SecondsOf(static_cast<std::int16_t>(U16(p + 2)), std::int64_t{p[4]} - 1,
-                                     p[5], p[6], p[7], p[8]);
-    if ((typeAndZone >> 12) == 1 && zone >= -1440 && zone <= 1440)
-        seconds -= std::int64_t{zone} * 60;
-    return seconds;
-}
-
-// What the parser needs of a file entry (ECMA-167 4/14.9) or an extended one (4/14.17).
-struct FileEntry {
-    std::uint8_t type = 0;
-    std::uint8_t adType = 0; // 0 short, 1 long, 3 data in the entry itself
-    std::uint16_t mode = 0;
-    std::int64_t mtime = 0;
-    std::uint64_t size = 0;
-    std::string_view ads; // the allocation descriptors, or the data itself
-};
-
-std::optional<FileEntry> ParseFileEntry(std::string_view block) {
-    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-    const int tag = TagId(p, block.size());
-    const bool extended = tag == kTagExtendedFileEntry;
-    if (tag != kTagFileEntry && !extended)
-        return std::nullopt;
-    const std::size_t head = extended ? 216 : 176;
-    if (block.size() < head)
-        return std::nullopt;
-    FileEntry fe;
-    fe.type = p[27];
-    fe.adType = U16(p + 34) & 7;
-    const std::uint32_t perm = U32(p + 44);
-    fe.mode =
-        static_cast<std::uint16_t>(((perm >> 10) & 7) << 6 | ((perm >> 5) & 7) << 3 | (perm & 7));
-    fe.size = U64(p + 56);
-    fe.mtime = Timestamp(p + (extended ? 92 : 84));
-    const std::uint32_t ea = U32(p + (extended ? 208 : 168));
-    const std::uint32_t ad = U32(p + (extended ? 212 : 172));
-    if (ea > block.size() - head || ad > block.size() - head - ea)
-        return std::nullopt;
-    fe.ads = block.substr(head + ea, ad);
-    return fe;
-}
-
-// Where a file's data lies in the image when it is one run of recorded blocks; nullopt when
-// it is kept otherwise (in the entry, in pieces, unrecorded, in another partition).
-std::optional<std::uint64_t> ContiguousData(const FileEntry& fe, std::uint64_t partitionStart) {
-    if (fe.adType > 1)
-        return std::nullopt;
-    const std::size_t step = fe.adType == 0 ? 8 : 16;
-    std::optional<std::uint64_t> start;
-    std::uint64_t next = 0, covered = 0;
-    for (std::size_t at = 0; at + step <= fe.ads.size() && covered < fe.size; at += step) {
-        const auto* p = reinterpret_cast<const unsigned char*>(fe.ads.data() + at);
-        const std::uint32_t length = U32(p) & 0x3FFFFFFF;
-        if (length == 0)
-            break;
-        if ((U32(p) >> 30) != 0 || (step == 16 && U16(p + 8) != 0))
-            return std::nullopt;
-        const std::uint64_t lba = partitionStart + U32(p + 4);
-        if (start && lba != next)
-            return std::nullopt;
-        if (!start)
-            start = lba;
-        next = lba + (length + kBlock - 1) / kBlock;
-        covered += length;
-        if (covered < fe.size && length % kBlock != 0)
-            return std::nullopt; // only the last extent may end within a block
-    }
-    if (covered < fe.size || !start)
-        return std::nullopt;
-    return *start * kBlock;
-}
-
-// How a file's data kept otherwise than in one run of blocks is held.
-enum class Held {
-    Yes,     // every byte lies in the image, or is an unrecorded extent (zeros by definition)
-    No,      // extents past the image's data, or shorter than the file: damage
-    Unknown, // kept in a way left to the library (chained or extended descriptors, another
-             // partition)
-};
-
-Held DataHeld(const FileEntry& fe, std::uint64_t partitionStart, std::uint64_t fileSize) {
-    if (fe.adType == 3)
-        return fe.size <= fe.ads.size() ? Held::Yes : Held::No;
-    if (fe.adType > 1)
-        return Held::Unknown;
-    const std::size_t step = fe.adType == 0 ? 8 : 16;
-    std::uint64_t covered = 0;
-    for (std::size_t at = 0; at + step <= fe.ads.size() && covered < fe.size; at += step) {
-        const auto* p = reinterpret_cast<const unsigned char*>(fe.ads.data() + at);
-        const std::uint32_t length = U32(p) & 0x3FFFFFFF;
-        const std::uint32_t type = U32(p) >> 30;
-        if (length == 0)
-            break;
-        if (type == 3 || (step == 16 && U16(p + 8) != 0))
-            return Held::Unknown;
-        if (type == 0) {
-            const std::uint64_t from = (partitionStart + U32(p + 4)) * kBlock;
-            if (from > fileSize || length > fileSize - from)
-                return Held::No;
-        }
-        covered += length;
-    }
-    return covered < fe.size ? Held::No : Held::Yes;
-}
-
 // A CS0 name (OSTA compressed unicode) in the form libudfread gives its names: each 16-bit
 // unit on its own as UTF-8, appended to `out`. False (with `out` as it may have become) for a
 // name that is no such name.
@@ -297,25 +160,6 @@ bool NameOf(const unsigned char* p, std::size_t length, std::string& out) {
     }
     out.resize(static_cast<std::size_t>(w - out.data()));
     return true;
-}
-
-// The data of a folder from the blocks that the library read for it: its file entry first,
-// then (unless the entry holds it) the folder's data.
-std::optional<std::string>
-FolderData(const std::vector<std::pair<std::uint32_t, std::string>>& reads, std::size_t first) {
-    if (first >= reads.size())
-        return std::nullopt;
-    const auto fe = ParseFileEntry(reads[first].second);
-    if (!fe || fe->type != 4)
-        return std::nullopt;
-    if (fe->adType == 3)
-        return std::string(fe->ads.substr(0, std::min<std::uint64_t>(fe->size, fe->ads.size())));
-    std::string data;
-    for (std::size_t i = first + 1; i < reads.size() && data.size() < fe->size; ++i)
-        data += reads[i].second;
-    if (data.size() > fe->size)
-        data.resize(static_cast<std::size_t>(fe->size));
-    return data;
 }
 
 // What is known of a folder before its turn: where its file entry lies and how its data is
