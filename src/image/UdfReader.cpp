@@ -3,6 +3,7 @@
 #include "image/ImageBlocks.h"
 #include "image/UdfLibrary.h"
 #include "image/UdfStructures.h"
+#include "image/UdfVolume.h"
 #include "text/Utf16.h"
 
 #include <algorithm>
@@ -28,109 +29,13 @@ using namespace udf;
 
 namespace {
 
-static_assert(kBlock == UDF_BLOCK_SIZE, "the library reads blocks of UDF's size");
-
 // File identifier characteristics.
 constexpr std::uint8_t kHidden = 1;
 constexpr std::uint8_t kDirectory = 2;
 constexpr std::uint8_t kDeleted = 4;
 constexpr std::uint8_t kParent = 8;
-// Blocks that one step of the library (opening the volume, a folder or a file) may read: a
-// chain of allocation extents that leads back to itself would otherwise never end.
-constexpr std::uint32_t kStepBlocks = 1u << 15;
 // Folders deeper than this are a damaged tree; no disc nests its folders so deep.
 constexpr int kMaxDepth = 256;
-
-// The image as libudfread's block input: pread on the image's descriptor, every block read
-// while a capture is on kept for the parser here, and a budget of blocks for each step.
-struct Input {
-    udfread_block_input base{}; // first: the library hands back a pointer to it
-    const ImageBlocks* image = nullptr;
-    std::uint32_t blocks = 0;
-    std::uint32_t budget = kStepBlocks;
-    bool capture = false;
-    std::vector<std::pair<std::uint32_t, std::string>> captured; // lba, bytes
-    int lastErrno = 0;
-
-    void Begin(bool keep) {
-        budget = kStepBlocks;
-        capture = keep;
-        captured.clear();
-    }
-};
-
-int InputRead(udfread_block_input* base, std::uint32_t lba, void* buffer, std::uint32_t count,
-              int) {
-    auto* in = reinterpret_cast<Input*>(base);
-    if (lba >= in->blocks || count == 0)
-        return 0;
-    count = std::min(count, in->blocks - lba);
-    if (in->budget != 0xFFFFFFFFu) {
-        if (in->budget < count)
-            return -1;
-        in->budget -= count;
-    }
-    if (!in->image->ReadExactly(buffer, std::size_t{count} * kBlock, std::uint64_t{lba} * kBlock)) {
-        in->lastErrno = errno ? errno : EIO;
-        return -1;
-    }
-    if (in->capture)
-        in->captured.emplace_back(lba, std::string(static_cast<char*>(buffer), count * kBlock));
-    return static_cast<int>(count);
-}
-
-std::uint32_t InputSize(udfread_block_input* base) {
-    return reinterpret_cast<Input*>(base)->blocks;
-}
-
-struct UdfCloser {
-    const UdfLibrary* lib = nullptr;
-    void operator()(udfread* u) const { lib->close(u); }
-};
-struct DirCloser {
-    const UdfLibrary* lib = nullptr;
-    void operator()(UDFDIR* d) const { lib->closedir(d); }
-};
-struct FileCloser {
-    const UdfLibrary* lib = nullptr;
-    void operator()(UDFFILE* f) const { lib->file_close(f); }
-};
-using UdfPtr = std::unique_ptr<udfread, UdfCloser>;
-using DirPtr = std::unique_ptr<UDFDIR, DirCloser>;
-using FilePtr = std::unique_ptr<UDFFILE, FileCloser>;
-
-// The volume opened through libudfread on our input; the input outlives the library's handle.
-struct Volume {
-    const UdfLibrary* lib = nullptr;
-    std::unique_ptr<Input> input = std::make_unique<Input>();
-    UdfPtr udf;
-};
-
-std::optional<Volume> OpenVolume(const ImageBlocks& image, bool capture, std::string& why) {
-    const std::uint64_t fileSize = image.FileSize();
-    Volume v;
-    v.lib = LoadUdfLibrary(why);
-    if (!v.lib)
-        return std::nullopt;
-    v.input->base.read = InputRead;
-    v.input->base.size = InputSize;
-    v.input->image = &image;
-    v.input->blocks = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(fileSize / kBlock, std::uint64_t{0xFFFFFFFFu}));
-    v.input->Begin(capture);
-    v.udf = UdfPtr(v.lib->init(), UdfCloser{v.lib});
-    if (!v.udf) {
-        why = "out of memory";
-        return std::nullopt;
-    }
-    if (v.lib->open_input(v.udf.get(), &v.input->base) < 0) {
-        // The library closes nothing of ours: our input has no close function.
-        why = v.input->lastErrno ? std::strerror(v.input->lastErrno)
-                                 : "its UDF volume cannot be read";
-        return std::nullopt;
-    }
-    return v;
-}
 
 // Whether the byte at `offset` of the file is in the system's cache: a read that may not wait
 // says so without reaching the device.
