@@ -1,10 +1,10 @@
 #include "image/UdfReader.h"
 
 #include "image/ImageBlocks.h"
+#include "image/UdfIdentifiers.h"
 #include "image/UdfLibrary.h"
 #include "image/UdfStructures.h"
 #include "image/UdfVolume.h"
-#include "text/Utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -29,11 +29,6 @@ using namespace udf;
 
 namespace {
 
-// File identifier characteristics.
-constexpr std::uint8_t kHidden = 1;
-constexpr std::uint8_t kDirectory = 2;
-constexpr std::uint8_t kDeleted = 4;
-constexpr std::uint8_t kParent = 8;
 // Folders deeper than this are a damaged tree; no disc nests its folders so deep.
 constexpr int kMaxDepth = 256;
 
@@ -43,28 +38,6 @@ bool Cached(int fd, std::uint64_t offset) {
     char byte = 0;
     iovec one{&byte, 1};
     return preadv2(fd, &one, 1, static_cast<off_t>(offset), RWF_NOWAIT) == 1;
-}
-
-// A CS0 name (OSTA compressed unicode) in the form libudfread gives its names: each 16-bit
-// unit on its own as UTF-8, appended to `out`. False (with `out` as it may have become) for a
-// name that is no such name.
-bool NameOf(const unsigned char* p, std::size_t length, std::string& out) {
-    if (length < 1 || (p[0] != 8 && p[0] != 16))
-        return false;
-    const bool wide = p[0] == 16;
-    const std::size_t units = wide ? (length - 1) / 2 : length - 1;
-    const std::size_t start = out.size();
-    // Room for the longest form (three bytes a unit at most), cut to what was written.
-    out.resize(start + units * (wide ? 3 : 2));
-    char* w = out.data() + start;
-    for (std::size_t i = 0; i < units; ++i) {
-        const unsigned c = wide ? (p[1 + 2 * i] << 8 | p[2 + 2 * i]) : p[1 + i];
-        if (c == 0)
-            return false;
-        w = PutUtf16Unit(w, static_cast<std::uint16_t>(c));
-    }
-    out.resize(static_cast<std::size_t>(w - out.data()));
-    return true;
 }
 
 // What is known of a folder before its turn: where its file entry lies and how its data is
@@ -86,18 +59,6 @@ struct PendingFolder {
     std::optional<std::uint32_t> partId;
     std::string path;
     FolderSource source;
-};
-
-// A file identifier of the folder being read, beside its child in the layout (the child's tag
-// is its place here).
-struct Identifier {
-    std::uint32_t icb = 0; // logical block of the file entry in its partition
-    std::uint16_t partition = 0;
-    std::uint8_t characteristics = 0;
-    bool drop = false;   // no file nor folder: left out of the listing
-    bool inPart = false; // folders: read in the part of the tree given, as partId there
-    std::uint32_t partId = 0;
-    std::uint32_t source = 0; // folders: the place of their FolderSource in sources_
 };
 
 // A file entry wanted from the image: the sector that holds it, for child `child`.
@@ -278,8 +239,8 @@ private:
     // data.
     bool ListFolderAt(const FolderSource& source) {
         const auto all = [&](std::string_view data) {
-            BeginListing(data.size());
-            return List(data) && EndListing();
+            identifiers_.Begin(data.size());
+            return identifiers_.List(data) && EndListing();
         };
         if (source.data)
             return all(*source.data);
@@ -288,7 +249,7 @@ private:
                            .substr(0, std::min<std::uint64_t>(source.size, source.ads.size())));
         if (source.adType > 1 || source.size > std::uint64_t{kStepBlocks} * kBlock)
             return false;
-        BeginListing(source.size);
+        identifiers_.Begin(source.size);
         const std::size_t step = source.adType == 0 ? 8 : 16;
         std::uint64_t listed = 0;
         std::string error;
@@ -309,7 +270,7 @@ private:
                 !image_.Stream(
                     from, take,
                     [&](const char* bytes, std::size_t size) {
-                        return List(std::string_view(bytes, size));
+                        return identifiers_.List(std::string_view(bytes, size));
                     },
                     error))
                 return false;
@@ -337,110 +298,16 @@ private:
         return true;
     }
 
-    // The children of a folder from its file identifiers (ECMA-167 4/14.4), parent and deleted
-    // ones left out: its data of `size` bytes handed to List in pieces, in order, then
-    // EndListing, which is false when the data is no folder's (as List is at once).
-    void BeginListing(std::uint64_t size) {
-        children_.Clear();
-        idents_.clear();
-        carry_.clear();
-        skip_ = 0;
-        // An identifier takes 40 bytes at least, and its name fewer bytes than it; room for
-        // more than the largest folders of a disc is made only as they come.
-        const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(size / 40, 1u << 17));
-        children_.list.reserve(most);
-        idents_.reserve(most);
-        children_.text.reserve(most * 40);
-    }
-
-    bool List(std::string_view piece) {
-        const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
-        std::size_t at = std::min<std::size_t>(skip_, piece.size());
-        skip_ -= at;
-        // An identifier begun in the piece before is completed first.
-        if (!carry_.empty()) {
-            const std::size_t header =
-                std::min(38 - std::min<std::size_t>(carry_.size(), 38), piece.size() - at);
-            carry_.append(piece.substr(at, header));
-            at += header;
-            if (carry_.size() < 38)
-                return true;
-            const std::size_t need = IdentifierBytes(carry_);
-            const std::size_t more = std::min(need - carry_.size(), piece.size() - at);
-            carry_.append(piece.substr(at, more));
-            at += more;
-            if (carry_.size() < need)
-                return true;
-            if (!TakeIdentifier(reinterpret_cast<const unsigned char*>(carry_.data())))
-                return false;
-            const std::size_t padding = Padded(need) - need;
-            const std::size_t skipped = std::min(padding, piece.size() - at);
-            at += skipped;
-            skip_ = padding - skipped;
-            carry_.clear();
-        }
-        while (at < piece.size()) {
-            const std::size_t left = piece.size() - at;
-            if (left < 38 || IdentifierBytes(piece.substr(at, 38)) > left) {
-                carry_.assign(piece.substr(at));
-                return carry_.size() < 38 || TagId(p + at, left) == kTagFileIdentifier;
-            }
-            const std::size_t need = IdentifierBytes(piece.substr(at, 38));
-            if (!TakeIdentifier(p + at))
-                return false;
-            const std::size_t padded = Padded(need);
-            skip_ = padded - std::min(padded, left);
-            at += std::min(padded, left);
-        }
-        return true;
-    }
-
+    // Ends the listing of a folder's identifiers: false when one is cut short, or when the
+    // image holds more entries than allowed (tooMany_ then set).
     bool EndListing() {
-        // Fewer bytes than an identifier's fixed part are left over; more, an identifier cut
-        // short.
-        if (carry_.size() >= 38)
+        if (!identifiers_.End())
             return false;
         entries_ += idents_.size();
         if (entries_ > maxEntries_) {
             tooMany_ = true;
             return false;
         }
-        return true;
-    }
-
-    // The length of the identifier whose fixed part is `head`, and that rounded up to 4 bytes.
-    static std::size_t IdentifierBytes(std::string_view head) {
-        const auto* p = reinterpret_cast<const unsigned char*>(head.data());
-        return 38u + U16(p + 36) + p[19];
-    }
-    static std::size_t Padded(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
-
-    // One identifier, whole at `p`.
-    bool TakeIdentifier(const unsigned char* p) {
-        if (TagId(p, 38) != kTagFileIdentifier)
-            return false;
-        const std::uint8_t characteristics = p[18];
-        if (characteristics & (kParent | kDeleted))
-            return true;
-        // The name straight into the children's text, taken back when it names nothing.
-        std::string& text = children_.text;
-        const std::size_t nameAt = text.size();
-        const bool named = NameOf(p + 38 + U16(p + 36), p[19], text);
-        const std::string_view name = std::string_view(text).substr(nameAt);
-        if (!named || name.empty() || name == "." || name == ".." ||
-            name.find('/') != std::string_view::npos) {
-            text.resize(nameAt);
-            return true;
-        }
-        ImageIndexLayout::Child c;
-        c.entry.kind = characteristics & kDirectory ? ImageEntryKind::Folder : ImageEntryKind::File;
-        c.entry.hidden = (characteristics & kHidden) != 0;
-        c.nameAt = static_cast<std::uint32_t>(nameAt);
-        c.nameLength = static_cast<std::uint32_t>(name.size());
-        c.targetAt = static_cast<std::uint32_t>(text.size());
-        c.tag = idents_.size();
-        children_.list.push_back(c);
-        idents_.push_back({U32(p + 24), U16(p + 28), characteristics});
         return true;
     }
 
@@ -756,15 +623,14 @@ private:
     std::uint16_t icbPartition_ = 0;
     ImageIndexLayout layout_;
     std::deque<PendingFolder> pending_;
-    // Of the folder being read: its children, their identifiers, the sources of its folders,
-    // the entries wanted from the image.
+    // Of the folder being read: its children, their identifiers (and the listing of them), the
+    // sources of its folders, the entries wanted from the image.
     ImageIndexLayout::Children children_;
     std::vector<Identifier> idents_;
+    IdentifierListing identifiers_{children_, idents_};
     std::vector<FolderSource> sources_;
     std::vector<Wanted> wanted_;
     std::vector<EntryPiece> pieces_;
-    std::string carry_;    // an identifier begun in the piece before
-    std::size_t skip_ = 0; // padding of the identifier before, still to be passed over
     std::unordered_set<std::uint64_t> folders_; // the file entries of the folders read
     std::size_t entries_ = 0;
     bool tooMany_ = false;
