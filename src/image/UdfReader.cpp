@@ -1,6 +1,7 @@
 #include "image/UdfReader.h"
 
 #include "image/ImageBlocks.h"
+#include "image/UdfEntryPieces.h"
 #include "image/UdfIdentifiers.h"
 #include "image/UdfLibrary.h"
 #include "image/UdfStructures.h"
@@ -32,24 +33,6 @@ namespace {
 // Folders deeper than this are a damaged tree; no disc nests its folders so deep.
 constexpr int kMaxDepth = 256;
 
-// Whether the byte at `offset` of the file is in the system's cache: a read that may not wait
-// says so without reaching the device.
-bool Cached(int fd, std::uint64_t offset) {
-    char byte = 0;
-    iovec one{&byte, 1};
-    return preadv2(fd, &one, 1, static_cast<off_t>(offset), RWF_NOWAIT) == 1;
-}
-
-// What is known of a folder before its turn: where its file entry lies and how its data is
-// held, or the data itself when the library has read it already.
-struct FolderSource {
-    std::uint64_t entryBlock = 0; // the image's sector that holds the file entry
-    std::uint64_t size = 0;       // of the data
-    std::uint8_t adType = 0;
-    std::string ads; // the allocation descriptors, or the data itself
-    std::optional<std::string> data;
-};
-
 // A folder to read, in the order of the ids that the layout gives.
 struct PendingFolder {
     std::uint32_t id = 0;
@@ -59,23 +42,6 @@ struct PendingFolder {
     std::optional<std::uint32_t> partId;
     std::string path;
     FolderSource source;
-};
-
-// A file entry wanted from the image: the sector that holds it, for child `child`.
-struct Wanted {
-    std::uint64_t sector;
-    std::uint32_t child;
-};
-
-// Entries wanted_[from, to), read together from sector `first` on, and what taking them
-// left: the children left to the library, the sources of the folders among them, and the
-// damage found (the reading of the piece stops there).
-struct EntryPiece {
-    std::size_t from = 0, to = 0;
-    std::uint64_t first = 0;
-    std::vector<std::uint32_t> library;
-    std::vector<std::pair<std::uint32_t, FolderSource>> folders;
-    std::string why;
 };
 
 // The tree read folder by folder, breadth first, into the layout of the index. Of each folder,
@@ -334,8 +300,12 @@ private:
         const auto bySector = [](const Wanted& a, const Wanted& b) { return a.sector < b.sector; };
         if (!std::is_sorted(wanted_.begin(), wanted_.end(), bySector))
             std::stable_sort(wanted_.begin(), wanted_.end(), bySector);
-        CutIntoPieces();
-        TakePieces(path);
+        CutIntoPieces(wanted_, pieces_);
+        TakePieces(image_, wanted_, pieces_,
+                   [this, &path](std::uint32_t child, std::string_view block, std::uint64_t sector,
+                                 EntryPiece& piece) {
+                       return TakeEntry(child, block, path, sector, piece);
+                   });
         // In the order of the image: the first damaged entry is named, and what the pieces
         // could not take goes to the library in that order.
         for (EntryPiece& piece : pieces_) {
@@ -351,128 +321,6 @@ private:
             if (!EntryThroughLibrary(child, path))
                 return false;
         return true;
-    }
-
-    // The wanted entries in pieces, each read in one go: runs of entries whose blocks lie close
-    // together (a gap read through costs less than a seek), cut where the image's pieces of
-    // kPieceBytes begin.
-    void CutIntoPieces() {
-        constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
-        constexpr std::uint64_t kSectorsPerPiece = kPieceBytes / kBlock;
-        pieces_.clear();
-        for (std::size_t k = 0; k < wanted_.size(); ++k) {
-            const bool joins =
-                k > 0 &&
-                (wanted_[k].sector - wanted_[k - 1].sector) / kSectorsPerBlock <= kGapBlocks &&
-                wanted_[k].sector / kSectorsPerPiece == pieces_.back().first / kSectorsPerPiece;
-            if (!joins) {
-                pieces_.emplace_back();
-                pieces_.back().from = k;
-                pieces_.back().first = wanted_[k].sector;
-            }
-            pieces_.back().to = k + 1;
-        }
-    }
-
-    // Reads and takes every piece: side by side on a few threads when there are many and they
-    // are in the system's cache, each piece claimed in the order of the image.
-    void TakePieces(const std::string& path) {
-        // Side by side only out of the system's cache: a drive reads best in order.
-        const bool cached =
-            !pieces_.empty() && Cached(image_.Descriptor(), pieces_.front().first * kBlock) &&
-            Cached(image_.Descriptor(), pieces_[pieces_.size() / 2].first * kBlock) &&
-            Cached(image_.Descriptor(), pieces_.back().first * kBlock);
-        const std::size_t helpers =
-            !cached
-                ? 0
-                : std::min<std::size_t>({kMostHelpers, pieces_.size() / kPiecesPerHelper,
-                                         std::max(std::thread::hardware_concurrency(), 1u) - 1});
-        // What the helpers share with this thread, which waits only for those that have joined
-        // in before it finished: a helper that the system starts late finds the pieces taken and
-        // ends without touching the reader. The helpers are not waited for to end.
-        struct Shared {
-            std::atomic<std::size_t> next{0};
-            std::mutex mutex;
-            std::condition_variable changed;
-            bool closed = false;
-            std::size_t joined = 0, done = 0;
-        };
-        const auto shared = std::make_shared<Shared>();
-        const auto work = [this, &path, &shared = *shared] {
-            for (std::size_t i; (i = shared.next.fetch_add(1)) < pieces_.size();)
-                TakePiece(pieces_[i], path);
-        };
-        for (std::size_t h = 0; h < helpers; ++h) {
-            try {
-                std::thread([work, shared] {
-                    {
-                        const std::lock_guard lock(shared->mutex);
-                        if (shared->closed)
-                            return;
-                        ++shared->joined;
-                    }
-                    work();
-                    {
-                        const std::lock_guard lock(shared->mutex);
-                        ++shared->done;
-                    }
-                    shared->changed.notify_one();
-                }).detach();
-            } catch (const std::system_error&) {
-                break; // no thread to be had: these read the rest
-            }
-        }
-        work();
-        std::unique_lock lock(shared->mutex);
-        shared->closed = true;
-        shared->changed.wait(lock, [&] { return shared->done == shared->joined; });
-    }
-
-    // The entries of one piece, read together and taken where they were read. Touches only
-    // the piece and its own children's entries, so that pieces can be taken side by side.
-    void TakePiece(EntryPiece& piece, const std::string& path) {
-        constexpr std::uint64_t kSectorsPerBlock = ImageBlocks::kBlockBytes / kBlock;
-        const std::uint64_t firstBlock = piece.first / kSectorsPerBlock;
-        // Sectors used up of each block of the piece: what is not used up may be read again
-        // soon (the blocks of the folders' identifiers, of other entries), and is kept.
-        std::array<std::uint8_t, kPieceBytes / ImageBlocks::kBlockBytes> used{};
-        for (std::size_t k = piece.from; k < piece.to; ++k)
-            if (k == piece.from || wanted_[k].sector != wanted_[k - 1].sector)
-                ++used[wanted_[k].sector / kSectorsPerBlock - firstBlock];
-        std::size_t next = piece.from;
-        std::string error;
-        image_.ReadBlocks(
-            piece.first * kBlock, (wanted_[piece.to - 1].sector + 1 - piece.first) * kBlock,
-            [&](std::uint64_t block) {
-                return block < firstBlock || block - firstBlock >= used.size() ||
-                       used[block - firstBlock] < kSectorsPerBlock;
-            },
-            [&](std::uint64_t at, const char* bytes, std::size_t size) {
-                for (; next < piece.to && (wanted_[next].sector + 1) * kBlock <= at + size;
-                     ++next) {
-                    const std::uint64_t offset = wanted_[next].sector * kBlock;
-                    const std::uint32_t child = wanted_[next].child;
-                    if (offset < at) {
-                        piece.library.push_back(child);
-                        continue;
-                    }
-                    const std::string_view block(bytes + (offset - at), kBlock);
-                    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-                    const int tag = TagId(p, kBlock);
-                    if ((tag != kTagFileEntry && tag != kTagExtendedFileEntry) ||
-                        U32(p + 12) != idents_[child].icb ||
-                        !TakeEntry(child, block, path, wanted_[next].sector, piece)) {
-                        if (!piece.why.empty())
-                            return false;
-                        piece.library.push_back(child);
-                    }
-                }
-                return true;
-            },
-            error);
-        // What a failed read left unread, the library reads (or says it cannot).
-        for (; next < piece.to && piece.why.empty(); ++next)
-            piece.library.push_back(wanted_[next].child);
     }
 
     // Takes what child `child` has in the part's folder `partId`: the attributes of a file,
@@ -499,10 +347,16 @@ private:
     }
 
     // Takes child `child`'s file entry `block`, read in place at `sector`, for `piece`:
-    // false with the piece's why set when it is damaged, false with why empty for a folder's
-    // entry left to the library.
+    // false with the piece's why set when it is damaged, false with why empty for a block that
+    // holds no entry of the child's (it lies elsewhere), or a folder's entry left to the
+    // library. Called by the pieces' threads: touches only the piece and the child's entry.
     bool TakeEntry(std::uint32_t child, std::string_view block, const std::string& path,
                    std::uint64_t sector, EntryPiece& piece) {
+        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+        const int tag = TagId(p, kBlock);
+        if ((tag != kTagFileEntry && tag != kTagExtendedFileEntry) ||
+            U32(p + 12) != idents_[child].icb)
+            return false;
         ImageEntry& e = children_.list[child].entry;
         const auto fe = ParseFileEntry(block);
         if (e.kind == ImageEntryKind::Folder) {
@@ -599,16 +453,6 @@ private:
         dirPath_ = path;
         return dir_.get();
     }
-
-    // Runs of entries go on over gaps of up to this many blocks.
-    static constexpr std::uint64_t kGapBlocks = 2;
-    // Pieces of entries of kPieceBytes (a few of the image's runs) are taken by this many
-    // threads besides the reader's own at most, each with this many pieces at least: copying
-    // the entries (2 KiB a file) out of the system's cache takes most of a large folder's time,
-    // and goes faster side by side.
-    static constexpr std::size_t kPieceBytes = 4 * ImageBlocks::kRunBytes;
-    static constexpr std::size_t kMostHelpers = 7;
-    static constexpr std::size_t kPiecesPerHelper = 4;
 
     const ImageBlocks& image_;
     std::uint64_t fileSize_;

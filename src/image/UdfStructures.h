@@ -75,6 +75,16 @@ enum class Held {
 };
 Held DataHeld(const FileEntry& fe, std::uint64_t partitionStart, std::uint64_t fileSize);
 
+// What is known of a folder before its turn: where its file entry lies and how its data is
+// held, or the data itself when the library has read it already.
+struct FolderSource {
+    std::uint64_t entryBlock = 0; // the image's sector that holds the file entry
+    std::uint64_t size = 0;       // of the data
+    std::uint8_t adType = 0;
+    std::string ads; // the allocation descriptors, or the data itself
+    std::optional<std::string> data;
+};
+
 // The data of a folder from the blocks that the library read for it (lba, bytes) from `first`
 // on: its file entry first, then (unless the entry holds it) the folder's data.
 std::optional<std::string>
