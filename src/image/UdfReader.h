@@ -4,6 +4,8 @@
 // the volume and its partitions are read with libudfread, the folders and the file entries of
 // their files here, straight from the image's blocks (the library reads what does not lie where
 // the identifiers say), so that the entries that lie side by side cost one read between many.
+// The walk of the tree is UdfTree.cpp; it parses with UdfStructures, UdfIdentifiers and
+// UdfEntryPieces, and reaches the library through UdfVolume.
 
 #include "image/ImageBlocks.h"
 #include "image/ImageIndex.h"
